@@ -1,0 +1,230 @@
+// The object model: class references, the class registry, published tables, events by name,
+// ownership and free notification.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "vcl/classes.h"
+
+using namespace vcl;
+
+namespace {
+
+class TWidgetA : public TComponent {
+    VCL_CLASS(TWidgetA, TComponent)
+public:
+    using TComponent::TComponent;
+    [[nodiscard]] int Size() const { return FSize; }
+    void SetSize(int V) { FSize = V; }
+    [[nodiscard]] std::string Text() const { return FText; }
+    void SetText(std::string V) { FText = std::move(V); }
+    TNotifyEvent FOnPing;
+    TCloseEvent FOnClose;
+
+private:
+    int FSize = 0;
+    std::string FText;
+};
+
+class TWidgetB : public TWidgetA {
+    VCL_CLASS(TWidgetB, TWidgetA)
+public:
+    using TWidgetA::TWidgetA;
+    // Shadows the ancestor's "Size": lookup must find this one first.
+    [[nodiscard]] int Size2() const { return 42; }
+    void SetSize2(int) {}
+};
+
+// A stand-in for a class of another module that happens to have the same name.
+namespace other {
+class TWidgetA : public TComponent {
+    VCL_CLASS(TWidgetA, TComponent)
+public:
+    using TComponent::TComponent;
+};
+}  // namespace other
+
+// Holds a non-owning pointer and clears it when the target goes.
+class THolder : public TComponent {
+    VCL_CLASS(THolder, TComponent)
+public:
+    using TComponent::TComponent;
+    void SetTarget(TComponent* T) {
+        if (FTarget != nullptr) FTarget->RemoveFreeNotification(this);
+        FTarget = T;
+        if (T != nullptr) T->FreeNotification(this);
+    }
+    TComponent* FTarget = nullptr;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
+    }
+};
+
+struct TReceiver : TObject {
+    TObject* LastSender = nullptr;
+    int Calls = 0;
+    void Ping(TObject* Sender) {
+        LastSender = Sender;
+        ++Calls;
+    }
+    void Close(TObject* Sender, TCloseAction& Action) {
+        LastSender = Sender;
+        Action = caFree;
+    }
+};
+
+}  // namespace
+
+namespace {
+VCL_PUBLISH(TWidgetA) {
+    p.Property("Size", &TWidgetA::Size, &TWidgetA::SetSize);
+    p.Property("Text", &TWidgetA::Text, &TWidgetA::SetText);
+    p.Event("OnPing", &TWidgetA::FOnPing);
+    p.Event("OnClose", &TWidgetA::FOnClose);
+}
+VCL_PUBLISH(TWidgetB) { p.Property("Size", &TWidgetB::Size2, &TWidgetB::SetSize2); }
+VCL_PUBLISH(THolder) {}
+namespace other {
+VCL_PUBLISH(TWidgetA) {}
+}  // namespace other
+}  // namespace
+
+TEST(ClassReference, NameParentAndMembership) {
+    TWidgetB b(nullptr);
+    EXPECT_EQ(b.ClassName(), "TWidgetB");
+    EXPECT_EQ(TWidgetB::StaticClass()->ClassParent(), TWidgetA::StaticClass());
+    EXPECT_TRUE(b.InheritsFrom(TComponent::StaticClass()));
+    EXPECT_TRUE(b.Is<TWidgetA>());
+    EXPECT_FALSE(TWidgetA(nullptr).Is<TWidgetB>());
+    EXPECT_EQ(dyn_cast<THolder>(&b), nullptr);
+}
+
+TEST(ClassReference, VirtualConstructorTakesOwner) {
+    TComponent owner(nullptr);
+    TComponent* made = TWidgetB::StaticClass()->Create(&owner);
+    EXPECT_EQ(made->ClassType(), TWidgetB::StaticClass());
+    EXPECT_EQ(made->Owner(), &owner);
+    EXPECT_EQ(owner.ComponentCount(), 1);
+}
+
+TEST(ClassRegistry, EffectsAndMessages) {
+    RegisterClass(classid<TWidgetA>());
+    RegisterClass(classid<TWidgetA>());  // again: harmless
+    EXPECT_EQ(FindClass("twidgeta"), classid<TWidgetA>());
+    EXPECT_EQ(FindClass("TWIDGETA"), classid<TWidgetA>());
+    try {
+        RegisterClass(classid<other::TWidgetA>());
+        FAIL() << "a second class under a taken name was accepted";
+    } catch (const EFilerError& e) {
+        EXPECT_STREQ(e.what(), "A class named TWidgetA already exists");
+    }
+    EXPECT_EQ(FindClass("TWidgetA"), classid<TWidgetA>());
+    UnRegisterClass(classid<other::TWidgetA>());  // not the registered one: ignored
+    EXPECT_EQ(GetClass("TWidgetA"), classid<TWidgetA>());
+    UnRegisterClass(classid<TWidgetA>());
+    UnRegisterClass(classid<TWidgetA>());  // not registered any more: ignored
+    EXPECT_EQ(GetClass("TWidgetA"), nullptr);
+    for (const char* name : {"TWidgetA", ""}) {
+        try {
+            (void)FindClass(name);
+            FAIL() << name;
+        } catch (const EClassNotFound& e) {
+            EXPECT_EQ(std::string(e.what()), Format("Class %s not found", name));
+        }
+    }
+}
+
+TEST(PublishedTable, LookupIsCaseBlindAndNearestFirst) {
+    TWidgetB b(nullptr);
+    EXPECT_EQ(std::get<std::int64_t>(GetPropValue(&b, "size")), 42);  // TWidgetB's own
+    SetPropValue(&b, "TEXT", TValue(std::string("한글")));
+    EXPECT_EQ(b.Text(), "한글");
+    EXPECT_EQ(TWidgetB::StaticClass()->FindProperty("onping")->Kind, TTypeKind::Method);
+}
+
+TEST(PublishedTable, MethodPropRoundTripAndFiring) {
+    TWidgetA a(nullptr);
+    TReceiver r;
+    EXPECT_EQ(GetMethodProp(&a, "OnPing"), THandlerRef{});
+    SetMethodProp(&a, "onping", MakeMethod(&r, MethodCode<&TReceiver::Ping>()));
+    a.FOnPing(&a);
+    EXPECT_EQ(r.Calls, 1);
+    EXPECT_EQ(r.LastSender, &a);
+    EXPECT_EQ(GetMethodProp(&a, "OnPing").Data, &r);
+
+    SetMethodProp(&a, "OnClose", MakeMethod(&r, MethodCode<&TReceiver::Close>()));
+    TCloseAction action = caHide;
+    a.FOnClose(&r, action);
+    EXPECT_EQ(action, caFree);
+}
+
+TEST(PublishedTable, UnknownOrNonEventNameChangesNothing) {
+    TWidgetA a(nullptr);
+    TReceiver r;
+    a.FOnPing = TNotifyEvent::Bind<&TReceiver::Ping>(&r);
+    const THandlerRef before = a.FOnPing.Ref();
+    for (const char* name : {"OnPong", "Size"}) {
+        EXPECT_THROW(SetMethodProp(&a, name, THandlerRef{}), EPropertyError) << name;
+        EXPECT_THROW((void)GetMethodProp(&a, name), EPropertyError) << name;
+    }
+    try {
+        SetMethodProp(&a, "OnPong", THandlerRef{});
+    } catch (const EPropertyError& e) {
+        EXPECT_STREQ(e.what(), "Property OnPong does not exist");
+    }
+    EXPECT_EQ(a.FOnPing.Ref(), before);
+}
+
+TEST(Ownership, ComponentsInCreationOrderAndFreedWithOwner) {
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* first = new TWidgetA(owner.get());
+    auto* second = new TWidgetA(owner.get());
+    THolder watcher(nullptr);
+    watcher.SetTarget(second);
+    ASSERT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(owner->Components(0), first);
+    EXPECT_EQ(owner->Components(1), second);
+    EXPECT_THROW((void)owner->Components(2), EListError);
+    delete first;  // leaves its owner
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    owner.reset();
+    EXPECT_EQ(watcher.FTarget, nullptr);  // cleared, not dangling
+}
+
+TEST(Ownership, FreeNotificationWorksBothWays) {
+    auto* target = new TWidgetA(nullptr);
+    auto* holder = new THolder(nullptr);
+    holder->SetTarget(target);
+    delete holder;  // the target must forget the holder, or its own destruction would touch freed memory
+    delete target;
+    SUCCEED();
+}
+
+TEST(ObjectList, OwnsItemsAndReportsBadIndexes) {
+    struct TCounted : TObject {
+        explicit TCounted(int& N) : Count(N) { ++Count; }
+        ~TCounted() override { --Count; }
+        int& Count;
+    };
+    int alive = 0;
+    {
+        TObjectList<TCounted> list;
+        list.Add(new TCounted(alive));
+        list.Add(new TCounted(alive));
+        list.Add(new TCounted(alive));
+        list.Delete(0);
+        EXPECT_EQ(alive, 2);
+        for (int bad : {-1, 2}) {
+            try {
+                (void)list.Items(bad);
+                FAIL();
+            } catch (const EListError& e) {
+                EXPECT_EQ(std::string(e.what()), Format("List index out of bounds (%d)", bad));
+            }
+        }
+    }
+    EXPECT_EQ(alive, 0);
+}

@@ -1,0 +1,92 @@
+// Exceptions with the platform's messages, and small string helpers.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "vcl/system.h"
+
+namespace vcl {
+
+// The platform's exception root. Message is UTF-8.
+class Exception : public TObject, public std::exception {
+    VCL_CLASS(Exception, TObject)
+public:
+    explicit Exception(std::string AMessage) : FMessage(std::move(AMessage)) {}
+    // Exceptions travel by value (std::exception_ptr, rethrow), unlike other objects.
+    Exception(const Exception& Other) : TObject(), std::exception(Other), FMessage(Other.FMessage) {}
+    Exception& operator=(const Exception&) = delete;
+    ~Exception() override = default;
+    [[nodiscard]] const std::string& Message() const { return FMessage; }
+    [[nodiscard]] const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+#define VCL_EXCEPTION(Cls, Parent)                                                                        \
+    class Cls : public Parent {                                                                           \
+        VCL_CLASS(Cls, Parent)                                                                            \
+    public:                                                                                               \
+        using Parent::Parent;                                                                             \
+    };
+
+VCL_EXCEPTION(EListError, Exception)
+VCL_EXCEPTION(EFilerError, Exception)
+VCL_EXCEPTION(EClassNotFound, EFilerError)
+VCL_EXCEPTION(EPropertyError, Exception)
+VCL_EXCEPTION(EMenuError, Exception)
+VCL_EXCEPTION(EInvalidOperation, Exception)
+VCL_EXCEPTION(EComponentError, Exception)
+VCL_EXCEPTION(EConvertError, Exception)
+
+// A fault in a form description, with the description's name and the line it was found on.
+class EDescriptionError : public EFilerError {
+    VCL_CLASS(EDescriptionError, EFilerError)
+public:
+    EDescriptionError(std::string ASource, int ALine, const std::string& AReason);
+    [[nodiscard]] const std::string& Source() const { return FSource; }
+    [[nodiscard]] int Line() const { return FLine; }
+    [[nodiscard]] const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FSource;
+    int FLine;
+    std::string FReason;
+};
+
+// The platform's messages, in one place.
+namespace msg {
+inline constexpr const char* ListIndexError = "List index out of bounds (%d)";
+inline constexpr const char* ClassNotFound = "Class %s not found";
+inline constexpr const char* DuplicateClass = "A class named %s already exists";
+inline constexpr const char* UnknownProperty = "Property %s does not exist";
+inline constexpr const char* MenuIndexError = "Menu index out of range";
+inline constexpr const char* DuplicateName = "A component named %s already exists";
+}  // namespace msg
+
+// printf-style formatting of %s (std::string, string_view or const char*), %d (integers) and %%.
+namespace detail {
+std::string FormatImpl(std::string_view Fmt, const std::string* Args, std::size_t Count);
+template <class T>
+std::string ToFormatArg(const T& Value) {
+    if constexpr (std::is_convertible_v<const T&, std::string_view>)
+        return std::string(std::string_view(Value));
+    else
+        return std::to_string(Value);
+}
+}  // namespace detail
+
+template <class... A>
+std::string Format(std::string_view Fmt, const A&... Args) {
+    const std::string strings[] = {detail::ToFormatArg(Args)..., std::string()};
+    return detail::FormatImpl(Fmt, strings, sizeof...(A));
+}
+
+// ASCII-only case folding: the platform's names compare without regard to the case of ASCII
+// letters, and only of those.
+std::string LowerCaseAscii(std::string_view S);
+bool SameText(std::string_view A, std::string_view B);
+
+}  // namespace vcl

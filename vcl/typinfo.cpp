@@ -1,0 +1,102 @@
+#include "vcl/typinfo.h"
+
+#include "vcl/classes.h"
+
+namespace vcl {
+
+VCL_PUBLISH(TObject) {}
+
+std::string TObject::ClassName() const { return ClassType()->ClassName(); }
+
+bool TObject::InheritsFrom(TClass AClass) const { return ClassType()->InheritsFrom(AClass); }
+
+int TEnumInfo::ValueOf(std::string_view Name) const {
+    for (std::size_t i = 0; i < Names.size(); ++i)
+        if (SameText(Names[i], Name)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view TEnumInfo::NameOf(std::int64_t Value) const {
+    if (Value < 0 || Value >= static_cast<std::int64_t>(Names.size())) return {};
+    return Names[static_cast<std::size_t>(Value)];
+}
+
+const TIdentMapEntry* TIdentMap::Find(std::string_view Name) const {
+    for (const auto& e : Entries)
+        if (SameText(e.Name, Name)) return &e;
+    return nullptr;
+}
+
+TMetaClass::TMetaClass(std::string_view AName, TClass AParent, TFactory AFactory)
+    : FName(AName), FParent(AParent), FFactory(AFactory) {}
+
+bool TMetaClass::InheritsFrom(TClass AClass) const {
+    for (TClass c = this; c != nullptr; c = c->FParent)
+        if (c == AClass) return true;
+    return false;
+}
+
+bool TMetaClass::IsComponentClass() const { return InheritsFrom(TComponent::StaticClass()); }
+
+TComponent* TMetaClass::Create(TComponent* AOwner) const {
+    if (FFactory == nullptr) throw EInvalidOperation(Format("Cannot create an instance of %s", FName));
+    return FFactory(AOwner);
+}
+
+namespace {
+template <class Info>
+const Info* FindIn(TClass AClass, std::string_view AName, const std::vector<Info>& (TMetaClass::*AList)() const) {
+    for (TClass c = AClass; c != nullptr; c = c->ClassParent())
+        for (const Info& info : (c->*AList)())
+            if (SameText(info.Name, AName)) return &info;
+    return nullptr;
+}
+}  // namespace
+
+const TPropInfo* TMetaClass::FindProperty(std::string_view AName) const {
+    return FindIn(this, AName, &TMetaClass::OwnProperties);
+}
+const TFieldInfo* TMetaClass::FindField(std::string_view AName) const {
+    return FindIn(this, AName, &TMetaClass::OwnFields);
+}
+const TMethodInfo* TMetaClass::FindMethod(std::string_view AName) const {
+    return FindIn(this, AName, &TMetaClass::OwnMethods);
+}
+
+void TMetaClass::AddProperty(TPropInfo AInfo) { FProps.push_back(std::move(AInfo)); }
+void TMetaClass::AddField(TFieldInfo AInfo) { FFields.push_back(std::move(AInfo)); }
+void TMetaClass::AddMethod(TMethodInfo AInfo) { FMethods.push_back(std::move(AInfo)); }
+
+const TPropInfo& GetPropInfo(const TObject* AObject, std::string_view AName) {
+    const TPropInfo* info = AObject->ClassType()->FindProperty(AName);
+    if (info == nullptr) throw EPropertyError(Format(msg::UnknownProperty, AName));
+    return *info;
+}
+
+namespace {
+// A handler reference cannot be stored in a property of another kind, so such a name is refused
+// rather than silently ignored.
+const TPropInfo& GetEventInfo(const TObject* AObject, std::string_view AName) {
+    const TPropInfo& info = GetPropInfo(AObject, AName);
+    if (info.Kind != TTypeKind::Method) throw EPropertyError(Format("Property %s is not an event", AName));
+    return info;
+}
+}  // namespace
+
+THandlerRef GetMethodProp(const TObject* AObject, std::string_view AName) {
+    return std::get<THandlerRef>(GetEventInfo(AObject, AName).Get(AObject));
+}
+
+void SetMethodProp(TObject* AObject, std::string_view AName, const THandlerRef& AValue) {
+    GetEventInfo(AObject, AName).Set(AObject, TValue(AValue));
+}
+
+TValue GetPropValue(const TObject* AObject, std::string_view AName) {
+    return GetPropInfo(AObject, AName).Get(AObject);
+}
+
+void SetPropValue(TObject* AObject, std::string_view AName, const TValue& AValue) {
+    GetPropInfo(AObject, AName).Set(AObject, AValue);
+}
+
+}  // namespace vcl

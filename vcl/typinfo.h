@@ -1,0 +1,403 @@
+// Class references and published tables: properties, fields and methods reachable by name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "vcl/sysutils.h"
+#include "vcl/system.h"
+
+namespace vcl {
+
+class TComponent;
+class TStrings;
+
+enum class TTypeKind : std::uint8_t {
+    Integer,      // any integral type, optionally with identifiers (clBtnFace, mrOk, ...)
+    Boolean,
+    String,       // UTF-8 text
+    Enumeration,  // identifiers of an enumeration
+    Set,          // a set of an enumeration's identifiers
+    Class,        // a reference to an object (a sub-object such as Font, or a component)
+    Strings,      // a string list, assigned as a whole
+    Method,       // an event: a THandlerRef
+};
+
+// The identifiers of an enumeration whose values run from 0 upwards.
+struct TEnumInfo {
+    std::string_view TypeName;
+    std::vector<std::string_view> Names;
+
+    [[nodiscard]] int ValueOf(std::string_view Name) const;  // -1 when unknown (ASCII case ignored)
+    [[nodiscard]] std::string_view NameOf(std::int64_t Value) const;
+};
+
+// Named integer constants that an integer property accepts besides numbers.
+struct TIdentMapEntry {
+    std::string_view Name;
+    std::int64_t Value;
+};
+struct TIdentMap {
+    std::string_view TypeName;
+    std::vector<TIdentMapEntry> Entries;
+    [[nodiscard]] const TIdentMapEntry* Find(std::string_view Name) const;
+};
+
+template <class E>
+struct TEnumTraits;  // specialised by VCL_ENUM
+
+// Gives an enumeration its identifiers, in value order. Use at namespace vcl scope.
+#define VCL_ENUM(E, ...)                                                                                  \
+    template <>                                                                                           \
+    struct TEnumTraits<E> {                                                                               \
+        static const ::vcl::TEnumInfo& Info() {                                                           \
+            static const ::vcl::TEnumInfo info{#E, {__VA_ARGS__}};                                        \
+            return info;                                                                                  \
+        }                                                                                                 \
+    };
+
+// A set of enumeration values held as a bit mask (bit i for value i).
+template <class E>
+class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> Values) {
+        for (E v : Values) *this << v;
+    }
+    constexpr TSet& operator<<(E V) {
+        FBits |= Bit(V);
+        return *this;
+    }
+    constexpr TSet& operator>>(E V) {
+        FBits &= ~Bit(V);
+        return *this;
+    }
+    [[nodiscard]] constexpr bool Contains(E V) const { return (FBits & Bit(V)) != 0; }
+    [[nodiscard]] constexpr std::uint64_t Bits() const { return FBits; }
+    static constexpr TSet FromBits(std::uint64_t Bits) {
+        TSet s;
+        s.FBits = Bits;
+        return s;
+    }
+    friend constexpr bool operator==(TSet, TSet) = default;
+
+private:
+    static constexpr std::uint64_t Bit(E V) { return std::uint64_t{1} << static_cast<unsigned>(V); }
+    std::uint64_t FBits = 0;
+};
+
+template <class T>
+struct IsTSet : std::false_type {};
+template <class E>
+struct IsTSet<TSet<E>> : std::true_type {
+    using Element = E;
+};
+
+// A property value in transit. Integers, enumerations (their ordinal) and sets (their bit mask)
+// travel as int64; object references as TObject*; string lists as a vector of lines.
+using TStringVector = std::vector<std::string>;
+using TValue = std::variant<std::monostate, std::int64_t, bool, std::string, TObject*, THandlerRef, TStringVector>;
+
+struct TPropInfo {
+    std::string Name;
+    TTypeKind Kind = TTypeKind::Integer;
+    const TEnumInfo* Enum = nullptr;      // Enumeration and Set
+    const TIdentMap* Idents = nullptr;    // Integer with identifiers
+    TClass PropClass = nullptr;           // Class: the class the referenced object must have
+    TSignatureId Signature = nullptr;     // Method: the event's handler signature
+    bool Owned = false;                   // Class: a sub-object of its holder (Font), set through its own properties
+    std::function<TValue(const TObject*)> Get;
+    std::function<void(TObject*, const TValue&)> Set;
+};
+
+// A published field: a component reference that a form description binds by name.
+struct TFieldInfo {
+    std::string Name;
+    TClass FieldClass = nullptr;
+    std::function<void(TObject*, TObject*)> Set;  // the value's class has been checked
+};
+
+// A published method: a handler that a form description binds by name.
+struct TMethodInfo {
+    std::string Name;
+    TCodePointer Code = nullptr;
+    TSignatureId Signature = nullptr;
+};
+
+class TMetaClass {
+public:
+    using TFactory = TComponent* (*)(TComponent* AOwner);
+
+    TMetaClass(std::string_view AName, TClass AParent, TFactory AFactory);
+    TMetaClass(const TMetaClass&) = delete;
+    TMetaClass& operator=(const TMetaClass&) = delete;
+
+    [[nodiscard]] const std::string& ClassName() const { return FName; }
+    [[nodiscard]] TClass ClassParent() const { return FParent; }
+    [[nodiscard]] bool InheritsFrom(TClass AClass) const;
+    [[nodiscard]] bool IsComponentClass() const;
+    [[nodiscard]] bool CanCreate() const { return FFactory != nullptr; }
+
+    // The virtual constructor: a new instance owned by AOwner (which may be null).
+    // Raises EInvalidOperation for a class that cannot be instantiated by reference.
+    [[nodiscard]] TComponent* Create(TComponent* AOwner) const;
+
+    // Lookups by name: this class first, then its ancestors; ASCII case is ignored.
+    [[nodiscard]] const TPropInfo* FindProperty(std::string_view AName) const;
+    [[nodiscard]] const TFieldInfo* FindField(std::string_view AName) const;
+    [[nodiscard]] const TMethodInfo* FindMethod(std::string_view AName) const;
+    // Only what this class itself declares, in declaration order.
+    [[nodiscard]] const std::vector<TPropInfo>& OwnProperties() const { return FProps; }
+    [[nodiscard]] const std::vector<TFieldInfo>& OwnFields() const { return FFields; }
+    [[nodiscard]] const std::vector<TMethodInfo>& OwnMethods() const { return FMethods; }
+
+    // Used while a class publishes its table (see TPublisher).
+    void AddProperty(TPropInfo AInfo);
+    void AddField(TFieldInfo AInfo);
+    void AddMethod(TMethodInfo AInfo);
+
+private:
+    std::string FName;
+    TClass FParent;
+    TFactory FFactory;
+    std::vector<TPropInfo> FProps;
+    std::vector<TFieldInfo> FFields;
+    std::vector<TMethodInfo> FMethods;
+};
+
+namespace detail {
+template <class T>
+using Bare = std::remove_cvref_t<T>;
+
+template <class T>
+TValue ToValue(const T& V) {
+    using B = Bare<T>;
+    if constexpr (std::is_same_v<B, bool>)
+        return TValue(V);
+    else if constexpr (std::is_enum_v<B>)
+        return TValue(static_cast<std::int64_t>(V));
+    else if constexpr (std::is_integral_v<B>)
+        return TValue(static_cast<std::int64_t>(V));
+    else if constexpr (std::is_same_v<B, std::string>)
+        return TValue(V);
+    else if constexpr (IsTSet<B>::value)
+        return TValue(static_cast<std::int64_t>(V.Bits()));
+    else if constexpr (std::is_pointer_v<B>)
+        return TValue(static_cast<TObject*>(const_cast<std::remove_const_t<std::remove_pointer_t<B>>*>(V)));
+    else
+        static_assert(sizeof(B) == 0, "unsupported property type");
+}
+
+template <class T>
+T FromValue(const TValue& V) {
+    using B = Bare<T>;
+    if constexpr (std::is_same_v<B, bool>)
+        return std::get<bool>(V);
+    else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>)
+        return static_cast<B>(std::get<std::int64_t>(V));
+    else if constexpr (std::is_same_v<B, std::string>)
+        return std::get<std::string>(V);
+    else if constexpr (IsTSet<B>::value)
+        return B::FromBits(static_cast<std::uint64_t>(std::get<std::int64_t>(V)));
+    else if constexpr (std::is_pointer_v<B>)
+        return static_cast<B>(std::get<TObject*>(V));
+    else
+        static_assert(sizeof(B) == 0, "unsupported property type");
+}
+
+template <class T>
+void DescribeType(TPropInfo& Info) {
+    using B = Bare<T>;
+    if constexpr (std::is_same_v<B, bool>) {
+        Info.Kind = TTypeKind::Boolean;
+    } else if constexpr (std::is_enum_v<B> && requires { TEnumTraits<B>::Info(); }) {
+        Info.Kind = TTypeKind::Enumeration;
+        Info.Enum = &TEnumTraits<B>::Info();
+    } else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>) {
+        Info.Kind = TTypeKind::Integer;
+    } else if constexpr (std::is_same_v<B, std::string>) {
+        Info.Kind = TTypeKind::String;
+    } else if constexpr (IsTSet<B>::value) {
+        Info.Kind = TTypeKind::Set;
+        Info.Enum = &TEnumTraits<typename IsTSet<B>::Element>::Info();
+    } else if constexpr (std::is_pointer_v<B>) {
+        Info.Kind = TTypeKind::Class;
+        Info.PropClass = std::remove_const_t<std::remove_pointer_t<B>>::StaticClass();
+    } else {
+        static_assert(sizeof(B) == 0, "unsupported property type");
+    }
+}
+
+// The member type behind a getter "T (C::*)() const".
+template <class G>
+struct GetterResult;
+template <class C, class T>
+struct GetterResult<T (C::*)() const> {
+    using Type = T;
+};
+template <class C, class T>
+struct GetterResult<T (C::*)() const noexcept> {
+    using Type = T;
+};
+}  // namespace detail
+
+// Fills a class's published table; used inside VCL_PUBLISH(C) { ... } as "p".
+template <class C>
+class TPublisher {
+public:
+    explicit TPublisher(TMetaClass& AMeta) : FMeta(AMeta) {}
+
+    // A property with a getter and a setter member function.
+    template <class G, class S>
+    TPublisher& Property(std::string_view AName, G AGetter, S ASetter, const TIdentMap* AIdents = nullptr) {
+        using T = typename detail::GetterResult<G>::Type;
+        TPropInfo info;
+        info.Name = std::string(AName);
+        detail::DescribeType<T>(info);
+        info.Idents = AIdents;
+        info.Get = [AGetter](const TObject* Self) {
+            return detail::ToValue<T>((static_cast<const C*>(Self)->*AGetter)());
+        };
+        info.Set = [ASetter](TObject* Self, const TValue& V) {
+            (static_cast<C*>(Self)->*ASetter)(detail::FromValue<T>(V));
+        };
+        FMeta.AddProperty(std::move(info));
+        return *this;
+    }
+
+    // A property stored directly in a data member, with no side effect on change.
+    template <class T>
+    TPublisher& Property(std::string_view AName, T C::*AMember, const TIdentMap* AIdents = nullptr) {
+        TPropInfo info;
+        info.Name = std::string(AName);
+        detail::DescribeType<T>(info);
+        info.Idents = AIdents;
+        info.Get = [AMember](const TObject* Self) { return detail::ToValue<T>(static_cast<const C*>(Self)->*AMember); };
+        info.Set = [AMember](TObject* Self, const TValue& V) {
+            static_cast<C*>(Self)->*AMember = detail::FromValue<T>(V);
+        };
+        FMeta.AddProperty(std::move(info));
+        return *this;
+    }
+
+    // A sub-object (Font, ...) that the holder owns; a description sets its properties by dotted
+    // name ("Font.Name") and never replaces the object.
+    template <class T>
+    TPublisher& SubObject(std::string_view AName, T* (C::*AGetter)() const) {
+        TPropInfo info;
+        info.Name = std::string(AName);
+        info.Kind = TTypeKind::Class;
+        info.PropClass = T::StaticClass();
+        info.Owned = true;
+        info.Get = [AGetter](const TObject* Self) {
+            return TValue(static_cast<TObject*>((static_cast<const C*>(Self)->*AGetter)()));
+        };
+        info.Set = [](TObject*, const TValue&) { throw EPropertyError("Property is read-only"); };
+        FMeta.AddProperty(std::move(info));
+        return *this;
+    }
+
+    // A string list property: assigned as a whole to the list the holder owns.
+    TPublisher& Strings(std::string_view AName, TStrings* (C::*AGetter)() const);
+
+    // An event property stored in a TEvent member.
+    template <class E>
+    TPublisher& Event(std::string_view AName, E C::*AMember) {
+        TPropInfo info;
+        info.Name = std::string(AName);
+        info.Kind = TTypeKind::Method;
+        info.Signature = E::Signature();
+        info.Get = [AMember](const TObject* Self) { return TValue((static_cast<const C*>(Self)->*AMember).Ref()); };
+        info.Set = [AMember](TObject* Self, const TValue& V) {
+            static_cast<C*>(Self)->*AMember = E(std::get<THandlerRef>(V));
+        };
+        FMeta.AddProperty(std::move(info));
+        return *this;
+    }
+
+    // A published field holding a component reference, bound by name when a description loads.
+    template <class T>
+    TPublisher& Field(std::string_view AName, T* C::*AMember) {
+        TFieldInfo info;
+        info.Name = std::string(AName);
+        info.FieldClass = T::StaticClass();
+        info.Set = [AMember](TObject* Self, TObject* Value) { static_cast<C*>(Self)->*AMember = static_cast<T*>(Value); };
+        FMeta.AddField(std::move(info));
+        return *this;
+    }
+
+    // A published method, e.g. p.Method<&TfrmMain::N1Click>("N1Click").
+    template <auto M>
+    TPublisher& Method(std::string_view AName) {
+        static_assert(std::is_base_of_v<typename TMethodThunk<M>::Class, C> ||
+                          std::is_same_v<typename TMethodThunk<M>::Class, C>,
+                      "a published method belongs to its class");
+        FMeta.AddMethod(TMethodInfo{std::string(AName), MethodCode<M>(), TMethodThunk<M>::Signature()});
+        return *this;
+    }
+
+private:
+    TMetaClass& FMeta;
+};
+
+namespace detail {
+template <class C>
+TMetaClass::TFactory FactoryOf() {
+    if constexpr (std::is_base_of_v<TComponent, C> && !std::is_abstract_v<C> &&
+                  std::is_constructible_v<C, TComponent*>)
+        return [](TComponent* AOwner) -> TComponent* { return new C(AOwner); };
+    else
+        return nullptr;
+}
+
+template <class C>
+TClass ParentOf() {
+    if constexpr (std::is_same_v<C, TObject>)
+        return nullptr;
+    else
+        return C::inherited::StaticClass();
+}
+
+template <class C>
+TClass MakeClass(std::string_view AName, void (*APublish)(TPublisher<C>&)) {
+    // Built once, on first use, so that class references never depend on the order in which
+    // static objects of different files are initialised.
+    static TMetaClass meta(AName, ParentOf<C>(), FactoryOf<C>());
+    static const bool published = [&] {
+        TPublisher<C> p(meta);
+        APublish(p);
+        return true;
+    }();
+    (void)published;
+    return &meta;
+}
+}  // namespace detail
+
+// Defines Cls::StaticClass() and opens the body that fills its published table:
+//   VCL_PUBLISH(TButton) { p.Property("Caption", &TButton::Caption, &TButton::SetCaption); }
+#define VCL_PUBLISH(Cls)                                                                                  \
+    static void VclPublish_##Cls(::vcl::TPublisher<Cls>& p);                                             \
+    ::vcl::TClass Cls::StaticClass() { return ::vcl::detail::MakeClass<Cls>(#Cls, &VclPublish_##Cls); }  \
+    static void VclPublish_##Cls([[maybe_unused]] ::vcl::TPublisher<Cls>& p)
+
+// --- Access by name ------------------------------------------------------------------------------
+
+// The published property AName of AObject's class or an ancestor; raises EPropertyError
+// "Property %s does not exist" when there is none.
+const TPropInfo& GetPropInfo(const TObject* AObject, std::string_view AName);
+
+// Reads and writes an event property by name. Neither checks that the property is an event of a
+// particular type; a name that matches no published property raises EPropertyError and changes nothing.
+THandlerRef GetMethodProp(const TObject* AObject, std::string_view AName);
+void SetMethodProp(TObject* AObject, std::string_view AName, const THandlerRef& AValue);
+
+TValue GetPropValue(const TObject* AObject, std::string_view AName);
+void SetPropValue(TObject* AObject, std::string_view AName, const TValue& AValue);
+
+}  // namespace vcl
