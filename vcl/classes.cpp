@@ -121,6 +121,22 @@ void TComponent::EndLoading() {
 
 void TComponent::Notification(TComponent* /*AComponent*/, TOperation /*Operation*/) {}
 
+namespace detail {
+VCL_PUBLISH(TFreeLink) {}
+
+void TFreeLink::Watch(TComponent* ATarget) {
+    if (ATarget == FTarget) return;
+    if (FTarget != nullptr) FTarget->RemoveFreeNotification(this);
+    FTarget = ATarget;
+    if (FTarget != nullptr) FTarget->FreeNotification(this);
+}
+
+void TFreeLink::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
+}
+}  // namespace detail
+
 void RaiseListIndexError(int Index) { throw EListError(Format(msg::ListIndexError, Index)); }
 
 // --- TStrings ------------------------------------------------------------------------------------

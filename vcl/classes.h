@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,53 @@ private:
     std::string FName;
     std::intptr_t FTag = 0;
     TComponentState FState;
+};
+
+// A non-owning pointer to a component that clears itself when the component is destroyed, for
+// holders that are not components themselves (a component uses FreeNotification directly).
+namespace detail {
+class TFreeLink final : public TComponent {
+    VCL_CLASS(TFreeLink, TComponent)
+public:
+    TFreeLink() : TComponent(nullptr) {}
+    ~TFreeLink() override { Watch(nullptr); }
+    [[nodiscard]] TComponent* Target() const { return FTarget; }
+    void Watch(TComponent* ATarget);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TComponent* FTarget = nullptr;
+};
+}  // namespace detail
+
+template <class T>
+class TComponentRef {
+public:
+    TComponentRef() = default;
+    explicit TComponentRef(T* ATarget) { Set(ATarget); }
+    TComponentRef(const TComponentRef&) = delete;
+    TComponentRef& operator=(const TComponentRef&) = delete;
+    ~TComponentRef() = default;
+
+    [[nodiscard]] T* Get() const { return FLink ? static_cast<T*>(FLink->Target()) : nullptr; }
+    void Set(T* ATarget) {
+        if (!FLink) {
+            if (ATarget == nullptr) return;
+            FLink = std::make_unique<detail::TFreeLink>();
+        }
+        FLink->Watch(ATarget);
+    }
+    TComponentRef& operator=(T* ATarget) {
+        Set(ATarget);
+        return *this;
+    }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    std::unique_ptr<detail::TFreeLink> FLink;
 };
 
 // --- Lists -------------------------------------------------------------------------------------

@@ -228,3 +228,19 @@ TEST(ObjectList, OwnsItemsAndReportsBadIndexes) {
     }
     EXPECT_EQ(alive, 0);
 }
+
+TEST(Ownership, ComponentRefClearsWhenTargetGoes) {
+    auto* target = new TWidgetA(nullptr);
+    TComponentRef<TWidgetA> ref(target);
+    EXPECT_EQ(ref.Get(), target);
+    {
+        TComponentRef<TWidgetA> other(target);  // a second watcher, gone first
+    }
+    delete target;
+    EXPECT_EQ(ref.Get(), nullptr);
+    auto* next = new TWidgetA(nullptr);
+    ref = next;
+    ref = nullptr;  // stops watching: deleting the old target must not touch the ref
+    delete next;
+    EXPECT_FALSE(ref);
+}
