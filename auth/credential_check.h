@@ -1,0 +1,59 @@
+// The check behind the login dialog: (user id, password) in, accepted or rejected with a reason out.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "auth/password_hasher.h"
+
+namespace appshell::auth {
+
+// Shown for a wrong user id or a wrong password alike, so the text does not tell which one was wrong.
+inline constexpr std::string_view RejectedText = "사용자 id 또는 암호가 올바르지 않습니다.";
+
+struct TCheckResult {
+    bool Accepted = false;
+    // Empty when accepted. Otherwise a text for the dialog to show: RejectedText, or what is wrong with the
+    // store (naming its path and, where it applies, the line).
+    std::string Reason;
+
+    [[nodiscard]] static TCheckResult Accept() { return {true, {}}; }
+    [[nodiscard]] static TCheckResult Reject(std::string reason) { return {false, std::move(reason)}; }
+};
+
+class TCredentialCheck {
+public:
+    virtual ~TCredentialCheck() = default;
+    // The caller keeps and wipes its own copy of password; the check wipes every copy it makes.
+    [[nodiscard]] virtual TCheckResult Check(std::string_view userId, std::string_view password) = 0;
+};
+
+// The real check over the store file. The file is read anew on every check, so changes made with
+// appshell-passwd apply at the next attempt, and a store that is missing, unreadable, malformed or not
+// safely owned rejects everything with the store's fault as the reason.
+class TFileCredentialCheck final : public TCredentialCheck {
+public:
+    // Takes ownership of hasher. Hashes once right away: the dummy hash an unknown user id is verified
+    // against, made with the hasher's own limits so it costs what a current hash costs.
+    TFileCredentialCheck(std::filesystem::path storePath, std::unique_ptr<TPasswordHasher> hasher);
+    TFileCredentialCheck(std::filesystem::path storePath, THashLimits limits = {});
+
+    [[nodiscard]] TCheckResult Check(std::string_view userId, std::string_view password) override;
+    [[nodiscard]] const std::filesystem::path& StorePath() const { return FStorePath; }
+
+private:
+    void Rehash(const std::string& userId, const std::string& oldHash, std::string_view password);
+
+    std::filesystem::path FStorePath;
+    std::unique_ptr<TPasswordHasher> FHasher;
+    std::string FDummyHash;
+};
+
+// The check the program uses: the store at CredentialStorePath() with THashLimits::FromEnvironment().
+// Throws std::runtime_error (std::invalid_argument for a bad APPSHELL_PWHASH_LIMITS) when either setting
+// is unusable. The caller owns the result.
+[[nodiscard]] std::unique_ptr<TCredentialCheck> MakeCredentialCheck();
+
+}  // namespace appshell::auth

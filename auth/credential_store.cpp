@@ -1,0 +1,272 @@
+#include "auth/credential_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "auth/password_hasher.h"
+#include "auth/secret.h"
+
+namespace appshell::auth {
+
+namespace fs = std::filesystem;
+
+EStoreError::EStoreError(TStoreFault fault, fs::path path, int line, const std::string& message)
+    : std::runtime_error(message), FFault(fault), FPath(std::move(path)), FLine(line) {}
+
+namespace {
+
+std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string OctalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+[[noreturn]] void ThrowLine(TStoreFault fault, const fs::path& path, int line, const std::string& what) {
+    throw EStoreError(fault, path, line,
+                      "자격 증명 파일 " + Quoted(path) + "의 " + std::to_string(line) + "번째 줄: " + what);
+}
+
+[[noreturn]] void ThrowWrite(const fs::path& path, const std::string& what, int error) {
+    throw EStoreError(TStoreFault::WriteFailed, path, 0,
+                      "자격 증명 파일 " + Quoted(path) + "을(를) 쓸 수 없습니다: " + what + ": " + ErrnoText(error));
+}
+
+// For calls whose message needs no allocation before errno is read.
+[[noreturn]] void ThrowErrno(const fs::path& path, const char* what) {
+    const int error = errno;
+    ThrowWrite(path, what, error);
+}
+
+const char* NonEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// Closes a descriptor on every way out.
+class TFd {
+public:
+    explicit TFd(int fd) : FFd(fd) {}
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    ~TFd() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    [[nodiscard]] int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
+
+private:
+    int FFd;
+};
+
+std::string ReadAll(int fd, const fs::path& path) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return text;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            throw EStoreError(TStoreFault::Unreadable, path, 0,
+                              "자격 증명 파일 " + Quoted(path) + "을(를) 읽을 수 없습니다: " + ErrnoText(error));
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+TStoreEntry ParseLine(std::string_view line, int number, const fs::path& path) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        ThrowLine(TStoreFault::Malformed, path, number, "\"사용자 id:해시\" 형식이 아닙니다(':'이 없습니다).");
+    const std::string_view id = line.substr(0, colon);
+    switch (CheckUserId(id)) {
+    case TUserIdFault::None:
+    case TUserIdFault::Colon:  // cannot happen: the id ends at the first ':'
+        break;
+    case TUserIdFault::Empty:
+        ThrowLine(TStoreFault::EmptyId, path, number, "사용자 id가 비어 있습니다.");
+    case TUserIdFault::InvalidUtf8:
+        ThrowLine(TStoreFault::Malformed, path, number, "사용자 id가 올바른 UTF-8이 아닙니다.");
+    case TUserIdFault::Control:
+        ThrowLine(TStoreFault::Malformed, path, number, "사용자 id에 제어 문자가 있습니다.");
+    }
+    std::string hash(line.substr(colon + 1));
+    if (!IsArgon2idHash(hash))
+        ThrowLine(TStoreFault::Malformed, path, number, "암호 해시가 올바른 Argon2id 문자열이 아닙니다.");
+    // Valid UTF-8 was checked above, so normalisation cannot fail here.
+    return {NormaliseText(id).value_or(std::string(id)), std::move(hash)};
+}
+
+// Creates the missing folders above path, each with mode 0700 (chmod as well, since the umask may have
+// taken bits away that the owner needs).
+void MakeFolders(const fs::path& folder, const fs::path& store) {
+    if (folder.empty())
+        return;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            ThrowWrite(store, Quoted(folder) + "은(는) 폴더가 아닙니다", ENOTDIR);
+        return;
+    }
+    if (const int error = errno; error != ENOENT)
+        ThrowWrite(store, Quoted(folder) + "을(를) 확인할 수 없습니다", error);
+    if (folder.has_parent_path() && folder.parent_path() != folder)
+        MakeFolders(folder.parent_path(), store);
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return;
+        ThrowWrite(store, Quoted(folder) + " 폴더를 만들 수 없습니다", error);
+    }
+    if (::chmod(folder.c_str(), 0700) != 0) {
+        const int error = errno;
+        ThrowWrite(store, Quoted(folder) + " 폴더의 권한을 정할 수 없습니다", error);
+    }
+}
+
+void WriteAll(int fd, std::string_view text, const fs::path& store) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            ThrowWrite(store, "임시 파일에 쓰지 못했습니다", error);
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+fs::path CredentialStorePath() {
+    if (const char* explicitPath = NonEmpty("APPSHELL_CREDENTIALS"))
+        return explicitPath;
+    if (const char* config = NonEmpty("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return fs::path(config) / "appshell" / "credentials";
+    const char* home = NonEmpty("HOME");
+    if (!home) {
+        const passwd* user = ::getpwuid(::geteuid());
+        home = user && user->pw_dir && *user->pw_dir ? user->pw_dir : nullptr;
+    }
+    if (!home)
+        throw std::runtime_error(
+            "자격 증명 파일의 위치를 정할 수 없습니다: APPSHELL_CREDENTIALS도, XDG_CONFIG_HOME도, HOME도 "
+            "없습니다.");
+    return fs::path(home) / ".config" / "appshell" / "credentials";
+}
+
+std::vector<TStoreEntry> LoadStore(const fs::path& path) {
+    // O_NONBLOCK keeps a FIFO planted at the path from hanging the login; fstat refuses it below.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw EStoreError(TStoreFault::Missing, path, 0, "자격 증명 파일 " + Quoted(path) + "이(가) 없습니다.");
+        throw EStoreError(TStoreFault::Unreadable, path, 0,
+                          "자격 증명 파일 " + Quoted(path) + "을(를) 열 수 없습니다: " + ErrnoText(error));
+    }
+    // Checked on the open descriptor, so the file judged is the file read.
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        const int error = errno;
+        throw EStoreError(TStoreFault::Unreadable, path, 0,
+                          "자격 증명 파일 " + Quoted(path) + "을(를) 확인할 수 없습니다: " + ErrnoText(error));
+    }
+    if (!S_ISREG(st.st_mode))
+        throw EStoreError(TStoreFault::NotRegularFile, path, 0,
+                          "자격 증명 파일 " + Quoted(path) + "이(가) 일반 파일이 아닙니다.");
+    if (st.st_uid != ::geteuid())
+        throw EStoreError(TStoreFault::ForeignOwner, path, 0,
+                          "자격 증명 파일 " + Quoted(path) + "의 소유자가 현재 사용자가 아닙니다(uid " +
+                              std::to_string(st.st_uid) + ").");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw EStoreError(TStoreFault::Writable, path, 0,
+                          "자격 증명 파일 " + Quoted(path) + "을(를) 소유자가 아닌 사용자도 쓸 수 있습니다(권한 " +
+                              OctalMode(st.st_mode) + "). chmod 600으로 고치십시오.");
+
+    const std::string text = ReadAll(fd.Get(), path);
+    std::vector<TStoreEntry> entries;
+    std::map<std::string, int> firstLine;
+    int number = 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + begin, end - begin);
+        begin = end + 1;
+        ++number;
+        if (line.empty())
+            continue;
+        TStoreEntry entry = ParseLine(line, number, path);
+        const auto [seen, fresh] = firstLine.emplace(entry.UserId, number);
+        if (!fresh)
+            ThrowLine(TStoreFault::Malformed, path, number,
+                      "사용자 id가 " + std::to_string(seen->second) + "번째 줄에 이미 있습니다.");
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void WriteStore(const fs::path& path, const std::vector<TStoreEntry>& entries) {
+    EnsureSodium();
+    const fs::path folder = path.parent_path();
+    MakeFolders(folder, path);
+
+    // The temporary name is random so two writers never share one, and O_EXCL refuses a file (or a
+    // symbolic link) someone placed there beforehand.
+    fs::path temp;
+    int rawFd = -1;
+    for (int attempt = 0; rawFd < 0 && attempt < 16; ++attempt) {
+        unsigned char random[8];
+        randombytes_buf(random, sizeof random);
+        char hex[2 * sizeof random + 1];
+        sodium_bin2hex(hex, sizeof hex, random, sizeof random);
+        temp = (folder.empty() ? fs::path(".") : folder) / ("." + path.filename().string() + ".tmp-" + hex);
+        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (const int error = errno; rawFd < 0 && error != EEXIST)
+            ThrowWrite(path, "임시 파일 " + Quoted(temp) + "을(를) 만들 수 없습니다", error);
+    }
+    if (rawFd < 0)
+        ThrowWrite(path, "임시 파일을 만들 수 없습니다", EEXIST);
+    TFd fd(rawFd);
+    try {
+        std::string text;
+        for (const TStoreEntry& entry : entries)
+            text += entry.UserId + ":" + entry.Hash + "\n";
+        WriteAll(fd.Get(), text, path);
+        if (::fsync(fd.Get()) != 0)
+            ThrowErrno(path, "임시 파일을 디스크에 기록하지 못했습니다");
+        if (::close(fd.Release()) != 0)
+            ThrowErrno(path, "임시 파일을 닫지 못했습니다");
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            ThrowErrno(path, "임시 파일의 이름을 바꾸지 못했습니다");
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    // Makes the rename itself durable. Some file systems cannot sync a folder; the data is in place anyway.
+    TFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+}
+
+}  // namespace appshell::auth

@@ -1,0 +1,59 @@
+// The credential store: a text file, one user a line, "USERID:HASH" with an Argon2id hash string.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace appshell::auth {
+
+struct TStoreEntry {
+    std::string UserId;  // NFC
+    std::string Hash;    // Argon2id string
+};
+
+enum class TStoreFault {
+    Missing,         // no file at the path
+    Unreadable,      // open or read failed
+    NotRegularFile,  // a folder, a device, a pipe
+    ForeignOwner,    // owned by another user than the one running
+    Writable,        // writable by group or others
+    EmptyId,         // a line starts with ':'
+    Malformed,       // any other bad line
+    WriteFailed,     // replacing the file failed
+};
+
+// A store that cannot be used. what() is the text to show a user (Korean); it names the path and, for a
+// bad line, the line number (counting from 1).
+class EStoreError : public std::runtime_error {
+public:
+    EStoreError(TStoreFault fault, std::filesystem::path path, int line, const std::string& message);
+    [[nodiscard]] TStoreFault Fault() const { return FFault; }
+    [[nodiscard]] const std::filesystem::path& Path() const { return FPath; }
+    // 0 when the fault is not about one line.
+    [[nodiscard]] int Line() const { return FLine; }
+
+private:
+    TStoreFault FFault;
+    std::filesystem::path FPath;
+    int FLine;
+};
+
+// The store's path: $APPSHELL_CREDENTIALS, else $XDG_CONFIG_HOME/appshell/credentials, else
+// ~/.config/appshell/credentials. Empty variables count as unset, and so does a relative
+// XDG_CONFIG_HOME (the base directory rules ignore it). Throws std::runtime_error when not even a home
+// folder can be found.
+[[nodiscard]] std::filesystem::path CredentialStorePath();
+
+// Reads the store, in file order. A store that is missing, unreadable, not a regular file, owned by
+// someone else, writable by group or others, or holds a bad line throws EStoreError: such a store is
+// refused whole, never read in part. Empty lines are skipped.
+[[nodiscard]] std::vector<TStoreEntry> LoadStore(const std::filesystem::path& path);
+
+// Replaces the store with entries so that a reader sees the old file or the new one, never a mix: a
+// temporary file in the same folder, created with mode 0600 before anything is written, then flushed,
+// then renamed over the store. Missing folders are created with mode 0700. Throws EStoreError.
+void WriteStore(const std::filesystem::path& path, const std::vector<TStoreEntry>& entries);
+
+}  // namespace appshell::auth

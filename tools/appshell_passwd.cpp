@@ -1,0 +1,280 @@
+// appshell-passwd: adds, replaces, removes and lists the users of the credential store.
+//
+//   appshell-passwd [--file PATH] add USERID
+//   appshell-passwd [--file PATH] remove USERID
+//   appshell-passwd [--file PATH] list
+//
+// The password is read twice from a terminal with echo off, or once (one line) from standard input when
+// that is not a terminal. It lives only in wiped buffers and is never printed.
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "auth/credential_store.h"
+#include "auth/password_hasher.h"
+#include "auth/secret.h"
+
+namespace {
+
+namespace auth = appshell::auth;
+namespace fs = std::filesystem;
+
+constexpr std::size_t MaxPasswordBytes = 4096;
+
+constexpr std::string_view Usage =
+    "usage: appshell-passwd [--file PATH] add USERID\n"
+    "       appshell-passwd [--file PATH] remove USERID\n"
+    "       appshell-passwd [--file PATH] list\n"
+    "\n"
+    "The store is PATH, else $APPSHELL_CREDENTIALS, else $XDG_CONFIG_HOME/appshell/credentials,\n"
+    "else ~/.config/appshell/credentials. add reads the password twice from the terminal, or one\n"
+    "line from standard input when that is not a terminal. APPSHELL_PWHASH_LIMITS=min lowers the\n"
+    "hashing cost for tests.\n";
+
+// A refusal or failure: printed after "appshell-passwd: ", exit code 1.
+struct TFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A wrong command line: printed with the usage, exit code 2.
+struct TUsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The terminal state to put back if a signal arrives while echo is off; tcsetattr is async-signal-safe.
+termios SavedTerminal{};
+volatile sig_atomic_t EchoIsOff = 0;
+
+void RestoreTerminalAndDie(int sig) {
+    if (EchoIsOff)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// Turns echo off for its lifetime and back on at the end, including on a fatal signal.
+class TNoEcho {
+public:
+    TNoEcho() {
+        if (::tcgetattr(STDIN_FILENO, &SavedTerminal) != 0)
+            throw TFailure(std::string("cannot read the terminal settings: ") + std::strerror(errno));
+        struct sigaction action {};
+        action.sa_handler = RestoreTerminalAndDie;
+        sigemptyset(&action.sa_mask);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
+            ::sigaction(sig, &action, nullptr);
+        termios quiet = SavedTerminal;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+        EchoIsOff = 1;
+        if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
+            EchoIsOff = 0;
+            throw TFailure(std::string("cannot turn off echo on the terminal: ") + std::strerror(errno));
+        }
+    }
+    TNoEcho(const TNoEcho&) = delete;
+    TNoEcho& operator=(const TNoEcho&) = delete;
+    ~TNoEcho() {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedTerminal);
+        EchoIsOff = 0;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
+            ::signal(sig, SIG_DFL);
+    }
+};
+
+// One line from standard input without its line feed, read byte by byte so nothing past the line is
+// taken and no buffer outside the secret ever holds it. Nothing when input ends before any byte.
+std::optional<auth::TSecret> ReadLine() {
+    auth::TSecret line(MaxPasswordBytes + 1);
+    std::size_t size = 0;
+    bool any = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw TFailure(std::string("cannot read the password: ") + std::strerror(errno));
+        if (n == 0)
+            break;
+        any = true;
+        if (c == '\n')
+            break;
+        if (size == MaxPasswordBytes)
+            throw TFailure("the password is longer than " + std::to_string(MaxPasswordBytes) + " bytes");
+        line.Data()[size++] = c;
+        line.Resize(size);
+    }
+    if (!any)
+        return std::nullopt;
+    return line;
+}
+
+void Prompt(std::string_view text) {
+    std::cerr << text << std::flush;
+}
+
+auth::TSecret ReadPassword() {
+    std::optional<auth::TSecret> first;
+    if (::isatty(STDIN_FILENO)) {
+        std::optional<auth::TSecret> second;
+        {
+            TNoEcho noEcho;
+            // Echo is off before the prompt appears, so nothing typed after it is shown.
+            Prompt("Password: ");
+            first = ReadLine();
+            Prompt("\nPassword again: ");
+            second = ReadLine();
+            Prompt("\n");
+        }
+        if (!first || !second)
+            throw TFailure("no password given");
+        if (first->View() != second->View())
+            throw TFailure("the two passwords differ; nothing was changed");
+    } else {
+        first = ReadLine();
+        if (!first)
+            throw TFailure("no password given on standard input");
+    }
+    if (first->Size() == 0)
+        throw TFailure("the password is empty; nothing was changed");
+    // The store holds the hash of the NFC form, as the login check normalises what is typed.
+    std::optional<auth::TSecret> normalised = auth::NormaliseSecret(first->View());
+    if (!normalised)
+        throw TFailure("the password is not valid UTF-8");
+    return std::move(*normalised);
+}
+
+std::string ValidUserId(std::string_view raw) {
+    switch (auth::CheckUserId(raw)) {
+    case auth::TUserIdFault::None:
+        break;
+    case auth::TUserIdFault::Empty:
+        throw TFailure("the user id is empty");
+    case auth::TUserIdFault::InvalidUtf8:
+        throw TFailure("the user id is not valid UTF-8");
+    case auth::TUserIdFault::Colon:
+        throw TFailure("the user id holds ':', which separates id and hash in the store");
+    case auth::TUserIdFault::Control:
+        throw TFailure("the user id holds a control character");
+    }
+    return auth::NormaliseText(raw).value();
+}
+
+// The current entries; a store that does not exist yet is empty when missingIsEmpty.
+std::vector<auth::TStoreEntry> Load(const fs::path& path, bool missingIsEmpty) {
+    try {
+        return auth::LoadStore(path);
+    } catch (const auth::EStoreError& error) {
+        if (missingIsEmpty && error.Fault() == auth::TStoreFault::Missing)
+            return {};
+        throw;
+    }
+}
+
+void Add(const fs::path& path, std::string_view rawId) {
+    const std::string id = ValidUserId(rawId);
+    // Refuse a broken store before asking for a password that could not be saved.
+    std::vector<auth::TStoreEntry> entries = Load(path, true);
+    auth::TSodiumHasher hasher(auth::THashLimits::FromEnvironment());
+    std::string hash;
+    {
+        const auth::TSecret password = ReadPassword();
+        hash = hasher.Hash(password.View());
+    }
+    // Read again: the hashing took a moment, and a store changed meanwhile must not be overwritten stale.
+    entries = Load(path, true);
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const auth::TStoreEntry& e) { return e.UserId == id; });
+    const bool replaced = entry != entries.end();
+    if (replaced)
+        entry->Hash = hash;
+    else
+        entries.push_back({id, hash});
+    auth::WriteStore(path, entries);
+    std::cout << (replaced ? "replaced " : "added ") << id << " in " << path.string() << "\n";
+}
+
+void Remove(const fs::path& path, std::string_view rawId) {
+    const std::string id = ValidUserId(rawId);
+    std::vector<auth::TStoreEntry> entries = Load(path, false);
+    const auto removed = std::remove_if(entries.begin(), entries.end(),
+                                        [&](const auth::TStoreEntry& e) { return e.UserId == id; });
+    if (removed == entries.end())
+        throw TFailure("no user " + id + " in " + path.string());
+    entries.erase(removed, entries.end());
+    auth::WriteStore(path, entries);
+    std::cout << "removed " << id << " from " << path.string() << "\n";
+}
+
+void List(const fs::path& path) {
+    for (const auth::TStoreEntry& entry : Load(path, false))
+        std::cout << entry.UserId << "\n";
+}
+
+int Run(int argc, char** argv) {
+    std::optional<fs::path> file;
+    std::vector<std::string_view> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+        if (arg == "--file") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty())
+                throw TUsageError("--file needs a path");
+            file = argv[++i];
+        } else if (arg.rfind("--file=", 0) == 0) {
+            if (arg.size() == 7)
+                throw TUsageError("--file needs a path");
+            file = std::string(arg.substr(7));
+        } else if (arg.size() > 1 && arg[0] == '-' && words.empty()) {
+            throw TUsageError("unknown option " + std::string(arg));
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (words.empty())
+        throw TUsageError("no command given");
+    const std::string_view command = words[0];
+    const std::size_t wanted = command == "list" ? 1 : 2;
+    if (command != "add" && command != "remove" && command != "list")
+        throw TUsageError("unknown command " + std::string(command));
+    if (words.size() != wanted)
+        throw TUsageError(std::string(command) + (wanted == 1 ? " takes no argument" : " takes one USERID"));
+
+    const fs::path path = file ? *file : auth::CredentialStorePath();
+    if (command == "add")
+        Add(path, words[1]);
+    else if (command == "remove")
+        Remove(path, words[1]);
+    else
+        List(path);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const TUsageError& error) {
+        std::cerr << "appshell-passwd: " << error.what() << "\n" << Usage;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "appshell-passwd: " << error.what() << "\n";
+        return 1;
+    }
+}
