@@ -1,0 +1,260 @@
+#include "auth/credential_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auth/credential_store.h"
+#include "auth/password_hasher.h"
+#include "tests/auth/test_support.h"
+
+namespace appshell::auth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ModeOf;
+using test::ReadFile;
+using test::TTempDir;
+using ::testing::HasSubstr;
+
+constexpr const char* KimPassword = "correct horse battery staple";  // the fixtures' kim, too
+// "한글" and "비밀 말" composed (NFC) and as conjoining jamo (NFD), as an input method may deliver them.
+constexpr const char* HangulIdNfc = "\xED\x95\x9C\xEA\xB8\x80";
+constexpr const char* HangulIdNfd = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB\xE1\x84\x80\xE1\x85\xB3\xE1\x86\xAF";
+constexpr const char* HangulPasswordNfc = "\xEB\xB9\x84\xEB\xB0\x80 \xEB\xA7\x90";
+constexpr const char* HangulPasswordNfd =
+    "\xE1\x84\x87\xE1\x85\xB5\xE1\x84\x86\xE1\x85\xB5\xE1\x86\xAF \xE1\x84\x86\xE1\x85\xA1\xE1\x86\xAF";
+
+// Passes every call to libsodium and records it, so a test sees which hash a check verified against.
+class TCountingHasher final : public TPasswordHasher {
+public:
+    explicit TCountingHasher(THashLimits limits) : FReal(limits) {}
+    std::string Hash(std::string_view password) override {
+        ++Hashes;
+        return FReal.Hash(password);
+    }
+    bool Verify(const std::string& hash, std::string_view password) override {
+        Verified.push_back(hash);
+        return FReal.Verify(hash, password);
+    }
+    bool NeedsRehash(const std::string& hash) override { return FReal.NeedsRehash(hash); }
+
+    int Hashes = 0;
+    std::vector<std::string> Verified;
+
+private:
+    TSodiumHasher FReal;
+};
+
+class CredentialCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TSodiumHasher hasher(THashLimits::Minimum());
+        WriteStore(FStore, {{"kim", hasher.Hash(KimPassword)}, {HangulIdNfc, hasher.Hash(HangulPasswordNfc)}});
+        MakeCheck(THashLimits::Minimum());
+    }
+
+    void MakeCheck(THashLimits limits) {
+        auto hasher = std::make_unique<TCountingHasher>(limits);
+        FHasher = hasher.get();
+        FCheck = std::make_unique<TFileCredentialCheck>(FStore, std::move(hasher));
+    }
+
+    std::string StoredHash(const std::string& userId) const {
+        for (const TStoreEntry& entry : LoadStore(FStore))
+            if (entry.UserId == userId)
+                return entry.Hash;
+        return {};
+    }
+
+    TTempDir FDir;
+    fs::path FStore = FDir.Path() / "credentials";
+    TCountingHasher* FHasher = nullptr;  // owned by FCheck
+    std::unique_ptr<TFileCredentialCheck> FCheck;
+};
+
+struct TLoginCase {
+    const char* Name;
+    std::string UserId;
+    std::string Password;
+    bool Accepted;
+    // The stored user whose hash must be the one verified; empty: the dummy hash must be.
+    std::string VerifiedAgainst;
+};
+
+const std::vector<TLoginCase>& LoginCases() {
+    static const std::vector<TLoginCase> cases = {
+        {"Accepted", "kim", KimPassword, true, "kim"},
+        {"WrongPassword", "kim", "correct horse battery stapler", false, "kim"},
+        {"EmptyPassword", "kim", "", false, "kim"},
+        {"UnknownUser", "park", KimPassword, false, ""},
+        {"IdsAreCaseSensitive", "Kim", KimPassword, false, ""},
+        {"HangulAsStored", HangulIdNfc, HangulPasswordNfc, true, HangulIdNfc},
+        {"HangulTypedDecomposed", HangulIdNfd, HangulPasswordNfd, true, HangulIdNfc},
+        {"PasswordNotUtf8", "kim", "correct horse \xFF", false, ""},
+        {"UserIdNotUtf8", "k\xFFim", KimPassword, false, ""},
+    };
+    return cases;
+}
+
+TEST_F(CredentialCheck, EveryLoginCostsExactlyOneVerification) {
+    const int hashesAfterSetUp = FHasher->Hashes;  // the dummy hash
+    std::vector<std::string> storedHashes;
+    for (const TStoreEntry& entry : LoadStore(FStore))
+        storedHashes.push_back(entry.Hash);
+
+    for (const TLoginCase& c : LoginCases()) {
+        SCOPED_TRACE(c.Name);
+        FHasher->Verified.clear();
+        const TCheckResult result = FCheck->Check(c.UserId, c.Password);
+        EXPECT_EQ(result.Accepted, c.Accepted);
+        EXPECT_EQ(result.Reason, c.Accepted ? "" : std::string(RejectedText));
+        ASSERT_EQ(FHasher->Verified.size(), 1u);
+        const std::string& verified = FHasher->Verified.front();
+        if (!c.VerifiedAgainst.empty()) {
+            EXPECT_EQ(verified, StoredHash(c.VerifiedAgainst));
+        } else {
+            // The dummy: no stored user's hash, but one made with the check's current limits, so it
+            // costs what a stored current hash costs.
+            EXPECT_EQ(std::count(storedHashes.begin(), storedHashes.end(), verified), 0);
+            EXPECT_TRUE(IsArgon2idHash(verified));
+            EXPECT_FALSE(FHasher->NeedsRehash(verified));
+        }
+    }
+    // Nothing was hashed anew: the store's hashes are current, so no login rewrote it.
+    EXPECT_EQ(FHasher->Hashes, hashesAfterSetUp);
+}
+
+// Hand-edited stores may hold an id in decomposed form; it is normalised when read.
+TEST_F(CredentialCheck, StoredIdIsNormalisedToo) {
+    TSodiumHasher hasher(THashLimits::Minimum());
+    test::WriteFile(FStore, std::string(HangulIdNfd) + ":" + hasher.Hash(KimPassword) + "\n");
+    ::chmod(FStore.c_str(), 0600);
+    EXPECT_TRUE(FCheck->Check(HangulIdNfc, KimPassword).Accepted);
+}
+
+TEST_F(CredentialCheck, OlderHashIsReplacedAfterAcceptedLoginOnly) {
+    // One pass more than the store's hashes were made with: every stored hash is now "older".
+    const THashLimits current{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN};
+    MakeCheck(current);
+    const std::string before = ReadFile(FStore);
+    const std::string hangulLine = std::string(HangulIdNfc) + ":" + StoredHash(HangulIdNfc) + "\n";
+
+    EXPECT_FALSE(FCheck->Check("kim", "wrong").Accepted);
+    EXPECT_EQ(ReadFile(FStore), before) << "a rejected login must not touch the store";
+
+    const std::string oldHash = StoredHash("kim");
+    ASSERT_TRUE(FCheck->Check("kim", KimPassword).Accepted);
+    const std::string newHash = StoredHash("kim");
+    EXPECT_NE(newHash, oldHash);
+    EXPECT_EQ(crypto_pwhash_str_needs_rehash(newHash.c_str(), current.OpsLimit, current.MemLimit), 0);
+    EXPECT_THAT(ReadFile(FStore), HasSubstr(hangulLine)) << "other users' lines stay as they were";
+    EXPECT_EQ(ModeOf(FStore), 0600u);
+    EXPECT_TRUE(FCheck->Check("kim", KimPassword).Accepted) << "the new hash verifies";
+    EXPECT_EQ(StoredHash("kim"), newHash) << "a current hash is not replaced again";
+}
+
+// A store the check refuses, and why. Fixture files are copied into a temp folder first, since git keeps
+// no file modes.
+struct TBadStore {
+    const char* Name;
+    const char* Fixture;  // nullptr: nothing at the path; "/": a folder at the path
+    unsigned Mode;
+    TStoreFault Fault;
+    int Line;  // 0: the fault is about the whole file
+    enum { Anyone, NotRoot, RootOnly } Runs = Anyone;
+    bool ChownToOther = false;
+};
+
+void PrintTo(const TBadStore& row, std::ostream* out) { *out << row.Name; }
+
+class BadStore : public ::testing::TestWithParam<TBadStore> {};
+
+TEST_P(BadStore, IsRefusedWholeWithAReasonNamingPathAndLine) {
+    const TBadStore& row = GetParam();
+    if (row.Runs == TBadStore::NotRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file whatever its mode; the Directory row covers an unreadable "
+                        "store for root";
+    if (row.Runs == TBadStore::RootOnly && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner takes root";
+
+    TTempDir dir;
+    const fs::path store = dir.Path() / (row.Fixture ? "credentials" : "absent");
+    if (row.Fixture && std::string(row.Fixture) == "/") {
+        fs::create_directory(store);
+    } else if (row.Fixture) {
+        fs::copy_file(fs::path(APPSHELL_AUTH_FIXTURES) / row.Fixture, store);
+        ASSERT_EQ(::chmod(store.c_str(), row.Mode), 0);
+        if (row.ChownToOther) {
+            ASSERT_EQ(::chown(store.c_str(), 65534, 65534), 0);
+        }
+    }
+
+    try {
+        (void)LoadStore(store);
+        ADD_FAILURE() << "LoadStore accepted the store";
+    } catch (const EStoreError& error) {
+        EXPECT_EQ(error.Fault(), row.Fault);
+        EXPECT_EQ(error.Line(), row.Line);
+    }
+
+    // Every fixture holds kim with KimPassword on a well-formed line; it must still not get in.
+    TFileCredentialCheck check(store, THashLimits::Minimum());
+    const TCheckResult result = check.Check("kim", KimPassword);
+    EXPECT_FALSE(result.Accepted);
+    EXPECT_THAT(result.Reason, HasSubstr(store.string()));
+    if (row.Line > 0) {
+        EXPECT_THAT(result.Reason, HasSubstr(std::to_string(row.Line) + "번째 줄"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Credentials, BadStore,
+    ::testing::Values(TBadStore{"Missing", nullptr, 0, TStoreFault::Missing, 0},
+                      TBadStore{"Directory", "/", 0, TStoreFault::NotRegularFile, 0},
+                      TBadStore{"Unreadable", "good", 0000, TStoreFault::Unreadable, 0, TBadStore::NotRoot},
+                      TBadStore{"GroupWritable", "good", 0620, TStoreFault::Writable, 0},
+                      TBadStore{"OthersWritable", "good", 0602, TStoreFault::Writable, 0},
+                      TBadStore{"OwnedByOther", "good", 0600, TStoreFault::ForeignOwner, 0, TBadStore::RootOnly,
+                                true},
+                      TBadStore{"MissingColon", "missing_colon", 0600, TStoreFault::Malformed, 2},
+                      TBadStore{"EmptyId", "empty_id", 0600, TStoreFault::EmptyId, 2},
+                      TBadStore{"HashNotArgon2id", "hash_not_argon2id", 0600, TStoreFault::Malformed, 2},
+                      TBadStore{"TruncatedHash", "truncated_hash", 0600, TStoreFault::Malformed, 2},
+                      TBadStore{"DuplicateId", "duplicate_id", 0600, TStoreFault::Malformed, 3},
+                      TBadStore{"DuplicateIdAfterNfc", "duplicate_id_after_nfc", 0600, TStoreFault::Malformed, 2},
+                      TBadStore{"ControlCharInId", "control_char_in_id", 0600, TStoreFault::Malformed, 2},
+                      TBadStore{"InvalidUtf8Id", "invalid_utf8_id", 0600, TStoreFault::Malformed, 2},
+                      TBadStore{"CrlfLineEnds", "crlf_line_ends", 0600, TStoreFault::Malformed, 1}),
+    [](const ::testing::TestParamInfo<TBadStore>& info) { return std::string(info.param.Name); });
+
+// The edges of what is accepted: only writability by others counts, and empty lines are skipped.
+TEST(UsableStore, AcceptsKim) {
+    struct TRow {
+        const char* Fixture;
+        unsigned Mode;
+    };
+    for (const TRow row : {TRow{"good", 0600}, TRow{"good", 0640}, TRow{"good", 0400}, TRow{"blank_lines", 0600}}) {
+        SCOPED_TRACE(std::string(row.Fixture) + " " + std::to_string(row.Mode));
+        TTempDir dir;
+        const fs::path store = dir.Path() / "credentials";
+        fs::copy_file(fs::path(APPSHELL_AUTH_FIXTURES) / row.Fixture, store);
+        ASSERT_EQ(::chmod(store.c_str(), row.Mode), 0);
+        TFileCredentialCheck check(store, THashLimits::Minimum());
+        EXPECT_TRUE(check.Check("kim", KimPassword).Accepted);
+        EXPECT_FALSE(check.Check("lee", KimPassword).Accepted);
+    }
+}
+
+}  // namespace
+}  // namespace appshell::auth
