@@ -1,0 +1,398 @@
+// Runs the built appshell-passwd against real files: through pipes, and through a pseudo-terminal for
+// the typed-twice path.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auth/credential_check.h"
+#include "auth/credential_store.h"
+#include "auth/password_hasher.h"
+#include "tests/auth/test_support.h"
+
+extern char** environ;
+
+namespace appshell::auth {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ModeOf;
+using test::ReadFile;
+using test::TTempDir;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+using TEnv = std::map<std::string, std::string>;
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Out;  // standard output; on a terminal everything the program wrote there
+    std::string Err;
+};
+
+// The test's own environment without the store settings, plus the cheap hashing and extra.
+std::vector<std::string> ChildEnvironment(const TEnv& extra) {
+    TEnv env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env.erase("APPSHELL_CREDENTIALS");
+    env.erase("XDG_CONFIG_HOME");
+    env["APPSHELL_PWHASH_LIMITS"] = "min";
+    for (const auto& [name, value] : extra)
+        env[name] = value;
+    std::vector<std::string> result;
+    for (const auto& [name, value] : env)
+        result.push_back(name + "=" + value);
+    return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// Standard input from a file, so the program sees "not a terminal".
+TRun RunTool(std::vector<std::string> args, const std::string& input, const TEnv& extraEnv = {}) {
+    TTempDir io;
+    test::WriteFile(io.Path() / "in", input);
+    const std::string in = io.Path() / "in", out = io.Path() / "out", err = io.Path() / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    args.insert(args.begin(), APPSHELL_PASSWD);
+    std::vector<std::string> env = ChildEnvironment(extraEnv);
+    std::vector<char*> argv = Pointers(args), envp = Pointers(env);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, APPSHELL_PASSWD, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    TRun run;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << APPSHELL_PASSWD << ": " << std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.ExitCode = ExitCodeOf(status);
+    run.Out = ReadFile(out);
+    run.Err = ReadFile(err);
+    return run;
+}
+
+// Runs the program on a pseudo-terminal: waits for each prompt, then types the matching line. Every
+// wait has a deadline, so a program that never prompts fails the test instead of hanging it.
+TRun RunOnTerminal(std::vector<std::string> args, const std::vector<std::pair<std::string, std::string>>& dialogue,
+                   const TEnv& extraEnv = {}) {
+    TRun run;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return run;
+    }
+    const std::string slaveName = ::ptsname(master);
+    args.insert(args.begin(), APPSHELL_PASSWD);
+    std::vector<std::string> env = ChildEnvironment(extraEnv);
+    std::vector<char*> argv = Pointers(args), envp = Pointers(env);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A new session whose controlling terminal is the slave, as in a login shell.
+        ::setsid();
+        const int slave = ::open(slaveName.c_str(), O_RDWR);
+        if (slave < 0)
+            ::_exit(126);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        ::dup2(slave, 2);
+        ::close(master);
+        ::execve(APPSHELL_PASSWD, argv.data(), envp.data());
+        ::_exit(127);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Reads what is there; false at end of output (EIO once the slave side is closed) or the deadline.
+    auto readSome = [&]() {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[512];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        run.Out.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    };
+    std::size_t from = 0;
+    for (const auto& [prompt, line] : dialogue) {
+        while (run.Out.find(prompt, from) == std::string::npos) {
+            if (!readSome()) {
+                ADD_FAILURE() << "no prompt \"" << prompt << "\" in time; output so far: " << run.Out;
+                ::kill(pid, SIGKILL);
+                break;
+            }
+        }
+        from = run.Out.find(prompt, from) + prompt.size();
+        const std::string typed = line + "\n";
+        (void)::write(master, typed.data(), typed.size());
+    }
+    while (readSome()) {
+    }
+    int status = 0;
+    if (std::chrono::steady_clock::now() >= deadline)
+        ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    run.ExitCode = ExitCodeOf(status);
+    return run;
+}
+
+// umask 0 while the program runs: the modes it sets must not depend on the caller's umask.
+class TNoUmask {
+public:
+    TNoUmask() : FOld(::umask(0)) {}
+    TNoUmask(const TNoUmask&) = delete;
+    TNoUmask& operator=(const TNoUmask&) = delete;
+    ~TNoUmask() { ::umask(FOld); }
+
+private:
+    mode_t FOld;
+};
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Accepts(const fs::path& store, const std::string& userId, const std::string& password) {
+    TFileCredentialCheck check(store, THashLimits::Minimum());
+    return check.Check(userId, password).Accepted;
+}
+
+const std::string Pw1 = "correct horse battery staple";
+const std::string Pw2 = "zebra staple";
+const std::string Pw3 = "tr0ub4dor and three";
+
+TEST(AppshellPasswd, AddReplaceRemoveListRoundTrip) {
+    TTempDir dir;
+    const fs::path store = dir.Path() / "a" / "b" / "credentials";
+    const std::vector<std::string> file = {"--file", store.string()};
+    auto run = [&](std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), file.begin(), file.end());
+        TNoUmask noUmask;
+        TRun r = RunTool(args, input);
+        for (const std::string& pw : {Pw1, Pw2, Pw3}) {
+            EXPECT_THAT(r.Out + r.Err, Not(HasSubstr(pw))) << "a password was printed";
+        }
+        return r;
+    };
+
+    TRun added = run({"add", "kim"}, Pw1 + "\n");
+    ASSERT_EQ(added.ExitCode, 0) << added.Err;
+    EXPECT_THAT(added.Out, HasSubstr("added kim"));
+    EXPECT_EQ(ModeOf(dir.Path() / "a"), 0700u);
+    EXPECT_EQ(ModeOf(dir.Path() / "a" / "b"), 0700u);
+    EXPECT_EQ(ModeOf(store), 0600u);
+
+    ASSERT_EQ(run({"add", "lee"}, Pw2 + "\n").ExitCode, 0);
+    EXPECT_EQ(run({"list"}).Out, "kim\nlee\n");
+
+    TRun replaced = run({"add", "kim"}, Pw3 + "\n");
+    ASSERT_EQ(replaced.ExitCode, 0) << replaced.Err;
+    EXPECT_THAT(replaced.Out, HasSubstr("replaced kim"));
+    EXPECT_EQ(run({"list"}).Out, "kim\nlee\n") << "a replaced user keeps its place";
+    EXPECT_TRUE(Accepts(store, "kim", Pw3));
+    EXPECT_FALSE(Accepts(store, "kim", Pw1));
+    EXPECT_TRUE(Accepts(store, "lee", Pw2));
+    for (const std::string& pw : {Pw1, Pw2, Pw3}) {
+        EXPECT_THAT(ReadFile(store), Not(HasSubstr(pw)));
+    }
+
+    TRun removed = run({"remove", "kim"});
+    ASSERT_EQ(removed.ExitCode, 0) << removed.Err;
+    EXPECT_EQ(run({"list"}).Out, "lee\n");
+    EXPECT_FALSE(Accepts(store, "kim", Pw3));
+    EXPECT_TRUE(Accepts(store, "lee", Pw2));
+    EXPECT_EQ(ModeOf(store), 0600u);
+    EXPECT_EQ(FilesIn(store.parent_path()), std::vector<std::string>{"credentials"}) << "temporary files left";
+}
+
+TEST(AppshellPasswd, UserIdIsStoredInNfc) {
+    TTempDir dir;
+    const std::string store = (dir.Path() / "credentials").string();
+    const std::string nfd = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB\xE1\x84\x80\xE1\x85\xB3\xE1\x86\xAF";
+    const std::string nfc = "\xED\x95\x9C\xEA\xB8\x80";  // "한글"
+    ASSERT_EQ(RunTool({"--file", store, "add", nfd}, Pw1 + "\n").ExitCode, 0);
+    EXPECT_EQ(RunTool({"--file", store, "list"}, "").Out, nfc + "\n");
+    EXPECT_EQ(RunTool({"--file", store, "remove", nfc}, "").ExitCode, 0);
+}
+
+TEST(AppshellPasswd, StorePathFollowsTheEnvironment) {
+    struct TRow {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Env;  // values relative to the temp folder
+        std::string Store;                                     // where the store must land
+        std::vector<std::string> NewFolders;                   // created, each with mode 0700
+        std::string Untouched;                                 // must not have been created
+    };
+    const std::vector<TRow> rows = {
+        {"ConfigHome", {{"XDG_CONFIG_HOME", "xdg"}}, "xdg/appshell/credentials", {"xdg", "xdg/appshell"}, ""},
+        {"ExplicitOverConfigHome",
+         {{"APPSHELL_CREDENTIALS", "explicit/credentials"}, {"XDG_CONFIG_HOME", "xdg"}},
+         "explicit/credentials",
+         {"explicit"},
+         "xdg"},
+        {"Home", {{"HOME", "home"}}, "home/.config/appshell/credentials", {"home/.config", "home/.config/appshell"}, ""},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        TEnv env;
+        for (const auto& [name, value] : row.Env)
+            env[name] = (dir.Path() / value).string();
+        if (row.Name == std::string("Home"))
+            fs::create_directory(dir.Path() / "home");
+        TNoUmask noUmask;
+        const TRun added = RunTool({"add", "kim"}, Pw1 + "\n", env);
+        ASSERT_EQ(added.ExitCode, 0) << added.Err;
+        EXPECT_EQ(ModeOf(dir.Path() / row.Store), 0600u);
+        for (const std::string& folder : row.NewFolders)
+            EXPECT_EQ(ModeOf(dir.Path() / folder), 0700u) << folder;
+        if (!row.Untouched.empty()) {
+            EXPECT_FALSE(fs::exists(dir.Path() / row.Untouched));
+        }
+        EXPECT_EQ(RunTool({"list"}, "", env).Out, "kim\n");
+    }
+}
+
+// Every refusal exits non-zero with a message, prints no password and leaves the store as it was.
+struct TRefusal {
+    const char* Name;
+    std::vector<std::string> Args;  // "@" stands for the store's path
+    std::string Input;
+    int ExitCode;
+    std::string Message;
+    enum { Present, Absent, GroupWritable } Store = Present;
+};
+
+void PrintTo(const TRefusal& row, std::ostream* out) { *out << row.Name; }
+
+class Refusal : public ::testing::TestWithParam<TRefusal> {};
+
+TEST_P(Refusal, LeavesTheStoreAsItWas) {
+    const TRefusal& row = GetParam();
+    TTempDir dir;
+    const fs::path store = dir.Path() / "credentials";
+    if (row.Store != TRefusal::Absent) {
+        TSodiumHasher hasher(THashLimits::Minimum());
+        WriteStore(store, {{"kim", hasher.Hash(Pw1)}});
+        if (row.Store == TRefusal::GroupWritable) {
+            ASSERT_EQ(::chmod(store.c_str(), 0620), 0);
+        }
+    }
+    const std::string before = row.Store == TRefusal::Absent ? "" : ReadFile(store);
+
+    std::vector<std::string> args = row.Args;
+    std::replace(args.begin(), args.end(), std::string("@"), store.string());
+    const TRun run = RunTool(args, row.Input);
+
+    EXPECT_EQ(run.ExitCode, row.ExitCode);
+    EXPECT_THAT(run.Err, HasSubstr("appshell-passwd: "));
+    EXPECT_THAT(run.Err, HasSubstr(row.Message));
+    EXPECT_THAT(run.Out + run.Err, Not(HasSubstr(Pw2)));
+    if (row.Store == TRefusal::Absent) {
+        EXPECT_TRUE(fs::is_empty(dir.Path())) << "nothing may be created";
+    } else {
+        EXPECT_EQ(ReadFile(store), before);
+        EXPECT_EQ(ModeOf(store), row.Store == TRefusal::GroupWritable ? 0620u : 0600u);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"credentials"});
+    }
+}
+
+const std::string Typed = Pw2 + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    AppshellPasswd, Refusal,
+    ::testing::Values(
+        TRefusal{"NoCommand", {"--file", "@"}, "", 2, "no command"},
+        TRefusal{"UnknownCommand", {"--file", "@", "rename", "kim"}, "", 2, "unknown command"},
+        TRefusal{"UnknownOption", {"--force", "--file", "@", "list"}, "", 2, "unknown option"},
+        TRefusal{"AddWithoutId", {"--file", "@", "add"}, Typed, 2, "takes one USERID"},
+        TRefusal{"ListWithArgument", {"--file", "@", "list", "kim"}, "", 2, "takes no argument"},
+        TRefusal{"FileWithoutPath", {"list", "--file"}, "", 2, "--file needs a path"},
+        TRefusal{"EmptyPassword", {"--file", "@", "add", "lee"}, "\n", 1, "empty"},
+        TRefusal{"NoPasswordAtAll", {"--file", "@", "add", "lee"}, "", 1, "no password"},
+        TRefusal{"PasswordTooLong", {"--file", "@", "add", "lee"}, std::string(5000, 'x') + "\n", 1, "longer than"},
+        TRefusal{"PasswordNotUtf8", {"--file", "@", "add", "lee"}, "zebra \xFF\n", 1, "not valid UTF-8"},
+        TRefusal{"EmptyId", {"--file", "@", "add", ""}, Typed, 1, "user id is empty"},
+        TRefusal{"IdWithColon", {"--file", "@", "add", "le:e"}, Typed, 1, "':'"},
+        TRefusal{"IdWithTab", {"--file", "@", "add", "le\te"}, Typed, 1, "control character"},
+        TRefusal{"IdWithLineFeed", {"--file", "@", "add", "le\ne"}, Typed, 1, "control character"},
+        TRefusal{"IdWithDelete", {"--file", "@", "add", "lee\x7F"}, Typed, 1, "control character"},
+        TRefusal{"IdWithC1Control", {"--file", "@", "add", "lee\xC2\x85"}, Typed, 1, "control character"},
+        TRefusal{"IdNotUtf8", {"--file", "@", "add", "lee\xFF"}, Typed, 1, "not valid UTF-8"},
+        TRefusal{"RemoveUnknownUser", {"--file", "@", "remove", "park"}, "", 1, "no user park"},
+        TRefusal{"ListGroupWritableStore", {"--file", "@", "list"}, "", 1, "0620", TRefusal::GroupWritable},
+        TRefusal{"AddToGroupWritableStore", {"--file", "@", "add", "lee"}, Typed, 1, "0620", TRefusal::GroupWritable},
+        TRefusal{"ListMissingStore", {"--file", "@", "list"}, "", 1, "없습니다", TRefusal::Absent},
+        TRefusal{"RemoveFromMissingStore", {"--file", "@", "remove", "kim"}, "", 1, "없습니다", TRefusal::Absent}),
+    [](const ::testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
+
+// On a terminal the password is asked twice with echo off: what is typed never shows.
+TEST(AppshellPasswd, TerminalAsksTwiceWithoutEcho) {
+    struct TRow {
+        const char* Name;
+        std::string Second;
+        int ExitCode;
+    };
+    for (const TRow& row : {TRow{"Same", Pw2, 0}, TRow{"Differs", Pw3, 1}}) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        const fs::path store = dir.Path() / "credentials";
+        const TRun run = RunOnTerminal({"--file", store.string(), "add", "lee"},
+                                       {{"Password: ", Pw2}, {"Password again: ", row.Second}});
+        EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Out;
+        EXPECT_THAT(run.Out, Not(HasSubstr(Pw2)));
+        EXPECT_THAT(run.Out, Not(HasSubstr(Pw3)));
+        if (row.ExitCode == 0) {
+            EXPECT_TRUE(Accepts(store, "lee", Pw2));
+        } else {
+            EXPECT_THAT(run.Out, HasSubstr("differ"));
+            EXPECT_FALSE(fs::exists(store));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace appshell::auth
