@@ -1,5 +1,8 @@
 #include "auth/credential_check.h"
 
+#include "auth/credential_store.h"
+#include "auth/secret.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -7,18 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "auth/credential_store.h"
-#include "auth/secret.h"
-
 namespace appshell::auth {
 
-TFileCredentialCheck::TFileCredentialCheck(std::filesystem::path storePath, std::unique_ptr<TPasswordHasher> hasher)
+TFileCredentialCheck::TFileCredentialCheck(std::filesystem::path storePath,
+                                           std::unique_ptr<TPasswordHasher> hasher)
     : FStorePath(std::move(storePath)), FHasher(std::move(hasher)) {
     EnsureSodium();
     // A random password nobody knows; the result is never compared with anything that could match.
-    unsigned char random[32];
+    char random[32];
     randombytes_buf(random, sizeof random);
-    FDummyHash = FHasher->Hash(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+    FDummyHash = FHasher->Hash(std::string_view(random, sizeof random));
     sodium_memzero(random, sizeof random);
 }
 
@@ -74,4 +75,4 @@ std::unique_ptr<TCredentialCheck> MakeCredentialCheck() {
     return std::make_unique<TFileCredentialCheck>(CredentialStorePath(), THashLimits::FromEnvironment());
 }
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

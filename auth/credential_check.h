@@ -1,12 +1,12 @@
 // The check behind the login dialog: (user id, password) in, accepted or rejected with a reason out.
 #pragma once
 
+#include "auth/password_hasher.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "auth/password_hasher.h"
 
 namespace appshell::auth {
 
@@ -56,4 +56,4 @@ private:
 // is unusable. The caller owns the result.
 [[nodiscard]] std::unique_ptr<TCredentialCheck> MakeCredentialCheck();
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

@@ -1,8 +1,12 @@
 #include "auth/credential_store.h"
 
+#include "auth/password_hasher.h"
+#include "auth/secret.h"
+
+#include <sodium.h>
+
 #include <fcntl.h>
 #include <pwd.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +18,6 @@
 #include <string_view>
 #include <utility>
 
-#include "auth/password_hasher.h"
-#include "auth/secret.h"
-
 namespace appshell::auth {
 
 namespace fs = std::filesystem;
@@ -26,9 +27,13 @@ EStoreError::EStoreError(TStoreFault fault, fs::path path, int line, const std::
 
 namespace {
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
 
 std::string OctalMode(mode_t mode) {
     char text[8];
@@ -43,7 +48,8 @@ std::string OctalMode(mode_t mode) {
 
 [[noreturn]] void ThrowWrite(const fs::path& path, const std::string& what, int error) {
     throw EStoreError(TStoreFault::WriteFailed, path, 0,
-                      "자격 증명 파일 " + Quoted(path) + "을(를) 쓸 수 없습니다: " + what + ": " + ErrnoText(error));
+                      "자격 증명 파일 " + Quoted(path) + "을(를) 쓸 수 없습니다: " + what + ": " +
+                          ErrnoText(error));
 }
 
 // For calls whose message needs no allocation before errno is read.
@@ -86,7 +92,8 @@ std::string ReadAll(int fd, const fs::path& path) {
                 continue;
             const int error = errno;
             throw EStoreError(TStoreFault::Unreadable, path, 0,
-                              "자격 증명 파일 " + Quoted(path) + "을(를) 읽을 수 없습니다: " + ErrnoText(error));
+                              "자격 증명 파일 " + Quoted(path) +
+                                  "을(를) 읽을 수 없습니다: " + ErrnoText(error));
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
@@ -95,11 +102,12 @@ std::string ReadAll(int fd, const fs::path& path) {
 TStoreEntry ParseLine(std::string_view line, int number, const fs::path& path) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
-        ThrowLine(TStoreFault::Malformed, path, number, "\"사용자 id:해시\" 형식이 아닙니다(':'이 없습니다).");
+        ThrowLine(TStoreFault::Malformed, path, number,
+                  "\"사용자 id:해시\" 형식이 아닙니다(':'이 없습니다).");
     const std::string_view id = line.substr(0, colon);
     switch (CheckUserId(id)) {
     case TUserIdFault::None:
-    case TUserIdFault::Colon:  // cannot happen: the id ends at the first ':'
+    case TUserIdFault::Colon: // cannot happen: the id ends at the first ':'
         break;
     case TUserIdFault::Empty:
         ThrowLine(TStoreFault::EmptyId, path, number, "사용자 id가 비어 있습니다.");
@@ -155,7 +163,7 @@ void WriteAll(int fd, std::string_view text, const fs::path& store) {
     }
 }
 
-}  // namespace
+} // namespace
 
 fs::path CredentialStorePath() {
     if (const char* explicitPath = NonEmpty("APPSHELL_CREDENTIALS"))
@@ -180,7 +188,8 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
     if (fd.Get() < 0) {
         const int error = errno;
         if (error == ENOENT)
-            throw EStoreError(TStoreFault::Missing, path, 0, "자격 증명 파일 " + Quoted(path) + "이(가) 없습니다.");
+            throw EStoreError(TStoreFault::Missing, path, 0,
+                              "자격 증명 파일 " + Quoted(path) + "이(가) 없습니다.");
         throw EStoreError(TStoreFault::Unreadable, path, 0,
                           "자격 증명 파일 " + Quoted(path) + "을(를) 열 수 없습니다: " + ErrnoText(error));
     }
@@ -189,7 +198,8 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
     if (::fstat(fd.Get(), &st) != 0) {
         const int error = errno;
         throw EStoreError(TStoreFault::Unreadable, path, 0,
-                          "자격 증명 파일 " + Quoted(path) + "을(를) 확인할 수 없습니다: " + ErrnoText(error));
+                          "자격 증명 파일 " + Quoted(path) +
+                              "을(를) 확인할 수 없습니다: " + ErrnoText(error));
     }
     if (!S_ISREG(st.st_mode))
         throw EStoreError(TStoreFault::NotRegularFile, path, 0,
@@ -200,8 +210,9 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
                               std::to_string(st.st_uid) + ").");
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         throw EStoreError(TStoreFault::Writable, path, 0,
-                          "자격 증명 파일 " + Quoted(path) + "을(를) 소유자가 아닌 사용자도 쓸 수 있습니다(권한 " +
-                              OctalMode(st.st_mode) + "). chmod 600으로 고치십시오.");
+                          "자격 증명 파일 " + Quoted(path) +
+                              "을(를) 소유자가 아닌 사용자도 쓸 수 있습니다(권한 " + OctalMode(st.st_mode) +
+                              "). chmod 600으로 고치십시오.");
 
     const std::string text = ReadAll(fd.Get(), path);
     std::vector<TStoreEntry> entries;
@@ -269,4 +280,4 @@ void WriteStore(const fs::path& path, const std::vector<TStoreEntry>& entries) {
         ::fsync(dir.Get());
 }
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

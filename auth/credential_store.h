@@ -9,19 +9,19 @@
 namespace appshell::auth {
 
 struct TStoreEntry {
-    std::string UserId;  // NFC
-    std::string Hash;    // Argon2id string
+    std::string UserId; // NFC
+    std::string Hash;   // Argon2id string
 };
 
 enum class TStoreFault {
-    Missing,         // no file at the path
-    Unreadable,      // open or read failed
-    NotRegularFile,  // a folder, a device, a pipe
-    ForeignOwner,    // owned by another user than the one running
-    Writable,        // writable by group or others
-    EmptyId,         // a line starts with ':'
-    Malformed,       // any other bad line
-    WriteFailed,     // replacing the file failed
+    Missing,        // no file at the path
+    Unreadable,     // open or read failed
+    NotRegularFile, // a folder, a device, a pipe
+    ForeignOwner,   // owned by another user than the one running
+    Writable,       // writable by group or others
+    EmptyId,        // a line starts with ':'
+    Malformed,      // any other bad line
+    WriteFailed,    // replacing the file failed
 };
 
 // A store that cannot be used. what() is the text to show a user (Korean); it names the path and, for a
@@ -56,4 +56,4 @@ private:
 // then renamed over the store. Missing folders are created with mode 0700. Throws EStoreError.
 void WriteStore(const std::filesystem::path& path, const std::vector<TStoreEntry>& entries);
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

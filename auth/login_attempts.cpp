@@ -8,4 +8,4 @@ TLoginAttempts::TDecision TLoginAttempts::Reject(std::string_view reason) {
     return {false, std::string(reason)};
 }
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

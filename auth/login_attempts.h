@@ -15,8 +15,8 @@ public:
     static constexpr int Limit = 5;
 
     struct TDecision {
-        bool EndDialog = false;  // true: the dialog ends with result 2, as after "취소"
-        std::string Message;     // the text to show in a message box
+        bool EndDialog = false; // true: the dialog ends with result 2, as after "취소"
+        std::string Message;    // the text to show in a message box
     };
 
     // Records one rejection. Below the limit the dialog stays open and shows reason (the check's text);
@@ -28,4 +28,4 @@ private:
     int FRejections = 0;
 };
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

@@ -19,11 +19,13 @@ THashLimits THashLimits::FromEnvironment() {
         return Interactive();
     if (name == "min")
         return Minimum();
-    throw std::invalid_argument("APPSHELL_PWHASH_LIMITS must be \"min\" or \"interactive\", not \"" +
+    throw std::invalid_argument(R"(APPSHELL_PWHASH_LIMITS must be "min" or "interactive", not ")" +
                                 std::string(name) + "\"");
 }
 
-TSodiumHasher::TSodiumHasher(THashLimits limits) : FLimits(limits) { EnsureSodium(); }
+TSodiumHasher::TSodiumHasher(THashLimits limits) : FLimits(limits) {
+    EnsureSodium();
+}
 
 std::string TSodiumHasher::Hash(std::string_view password) {
     char out[crypto_pwhash_STRBYTES];
@@ -48,8 +50,8 @@ bool IsArgon2idHash(const std::string& text) {
         text.rfind(crypto_pwhash_argon2id_STRPREFIX, 0) != 0)
         return false;
     // needs_rehash decodes the whole string and answers -1 only when it cannot; the limits are irrelevant.
-    return crypto_pwhash_str_needs_rehash(text.c_str(), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) !=
-           -1;
+    return crypto_pwhash_str_needs_rehash(text.c_str(), crypto_pwhash_OPSLIMIT_MIN,
+                                          crypto_pwhash_MEMLIMIT_MIN) != -1;
 }
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

@@ -54,4 +54,4 @@ private:
 // sodium_init is idempotent and thread-safe; every entry point that needs libsodium calls this first.
 void EnsureSodium();
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

@@ -27,7 +27,9 @@ TSecret& TSecret::operator=(TSecret&& other) noexcept {
     return *this;
 }
 
-TSecret::~TSecret() { Wipe(); }
+TSecret::~TSecret() {
+    Wipe();
+}
 
 void TSecret::Wipe() {
     if (FData)
@@ -49,6 +51,7 @@ namespace {
 // block unwiped; for a password the work buffer has to stay ours so it can be wiped.
 std::optional<TSecret> Nfc(std::string_view text) {
     const auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): utf8proc reads bytes as unsigned char.
     const auto* input = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     const auto length = static_cast<utf8proc_ssize_t>(text.size());
     const utf8proc_ssize_t count = utf8proc_decompose(input, length, nullptr, 0, options);
@@ -72,9 +75,11 @@ std::optional<TSecret> Nfc(std::string_view text) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<TSecret> NormaliseSecret(std::string_view text) { return Nfc(text); }
+std::optional<TSecret> NormaliseSecret(std::string_view text) {
+    return Nfc(text);
+}
 
 std::optional<std::string> NormaliseText(std::string_view text) {
     std::optional<TSecret> nfc = Nfc(text);
@@ -86,6 +91,7 @@ std::optional<std::string> NormaliseText(std::string_view text) {
 TUserIdFault CheckUserId(std::string_view userId) {
     if (userId.empty())
         return TUserIdFault::Empty;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): utf8proc reads bytes as unsigned char.
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(userId.data());
     auto left = static_cast<utf8proc_ssize_t>(userId.size());
     TUserIdFault fault = TUserIdFault::None;
@@ -107,4 +113,4 @@ TUserIdFault CheckUserId(std::string_view userId) {
     return fault;
 }
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

@@ -46,4 +46,4 @@ enum class TUserIdFault { None, Empty, InvalidUtf8, Colon, Control };
 // (line breaks among them) would break the line structure or hide in a list.
 [[nodiscard]] TUserIdFault CheckUserId(std::string_view userId);
 
-}  // namespace appshell::auth
+} // namespace appshell::auth

@@ -7,12 +7,16 @@
 // The password is read twice from a terminal with echo off, or once (one line) from standard input when
 // that is not a terminal. It lives only in wiped buffers and is never printed.
 
-#include <signal.h>
+#include "auth/credential_store.h"
+#include "auth/password_hasher.h"
+#include "auth/secret.h"
+
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -21,10 +25,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "auth/credential_store.h"
-#include "auth/password_hasher.h"
-#include "auth/secret.h"
 
 namespace {
 
@@ -265,7 +265,7 @@ int Run(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     try {

@@ -1,4 +1,7 @@
 #include "auth/credential_check.h"
+#include "auth/credential_store.h"
+#include "auth/password_hasher.h"
+#include "tests/auth/test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,10 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "auth/credential_store.h"
-#include "auth/password_hasher.h"
-#include "tests/auth/test_support.h"
-
 namespace appshell::auth {
 namespace {
 
@@ -27,10 +26,11 @@ using test::ReadFile;
 using test::TTempDir;
 using ::testing::HasSubstr;
 
-constexpr const char* KimPassword = "correct horse battery staple";  // the fixtures' kim, too
+constexpr const char* KimPassword = "correct horse battery staple"; // the fixtures' kim, too
 // "한글" and "비밀 말" composed (NFC) and as conjoining jamo (NFD), as an input method may deliver them.
 constexpr const char* HangulIdNfc = "\xED\x95\x9C\xEA\xB8\x80";
-constexpr const char* HangulIdNfd = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB\xE1\x84\x80\xE1\x85\xB3\xE1\x86\xAF";
+constexpr const char* HangulIdNfd =
+    "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB\xE1\x84\x80\xE1\x85\xB3\xE1\x86\xAF";
 constexpr const char* HangulPasswordNfc = "\xEB\xB9\x84\xEB\xB0\x80 \xEB\xA7\x90";
 constexpr const char* HangulPasswordNfd =
     "\xE1\x84\x87\xE1\x85\xB5\xE1\x84\x86\xE1\x85\xB5\xE1\x86\xAF \xE1\x84\x86\xE1\x85\xA1\xE1\x86\xAF";
@@ -60,7 +60,8 @@ class CredentialCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         TSodiumHasher hasher(THashLimits::Minimum());
-        WriteStore(FStore, {{"kim", hasher.Hash(KimPassword)}, {HangulIdNfc, hasher.Hash(HangulPasswordNfc)}});
+        WriteStore(FStore,
+                   {{"kim", hasher.Hash(KimPassword)}, {HangulIdNfc, hasher.Hash(HangulPasswordNfc)}});
         MakeCheck(THashLimits::Minimum());
     }
 
@@ -79,7 +80,7 @@ protected:
 
     TTempDir FDir;
     fs::path FStore = FDir.Path() / "credentials";
-    TCountingHasher* FHasher = nullptr;  // owned by FCheck
+    TCountingHasher* FHasher = nullptr; // owned by FCheck
     std::unique_ptr<TFileCredentialCheck> FCheck;
 };
 
@@ -108,7 +109,7 @@ const std::vector<TLoginCase>& LoginCases() {
 }
 
 TEST_F(CredentialCheck, EveryLoginCostsExactlyOneVerification) {
-    const int hashesAfterSetUp = FHasher->Hashes;  // the dummy hash
+    const int hashesAfterSetUp = FHasher->Hashes; // the dummy hash
     std::vector<std::string> storedHashes;
     for (const TStoreEntry& entry : LoadStore(FStore))
         storedHashes.push_back(entry.Hash);
@@ -164,19 +165,29 @@ TEST_F(CredentialCheck, OlderHashIsReplacedAfterAcceptedLoginOnly) {
     EXPECT_EQ(StoredHash("kim"), newHash) << "a current hash is not replaced again";
 }
 
+// What the program calls: the store and the hashing cost both come from the environment.
+TEST_F(CredentialCheck, MadeFromTheEnvironment) {
+    test::TScopedEnv env{{"APPSHELL_CREDENTIALS", FStore.string()}, {"APPSHELL_PWHASH_LIMITS", "min"}};
+    const std::unique_ptr<TCredentialCheck> check = MakeCredentialCheck();
+    EXPECT_TRUE(check->Check("kim", KimPassword).Accepted);
+    EXPECT_FALSE(check->Check("kim", "wrong").Accepted);
+}
+
 // A store the check refuses, and why. Fixture files are copied into a temp folder first, since git keeps
 // no file modes.
 struct TBadStore {
     const char* Name;
-    const char* Fixture;  // nullptr: nothing at the path; "/": a folder at the path
+    const char* Fixture; // nullptr: nothing at the path; "/": a folder at the path
     unsigned Mode;
     TStoreFault Fault;
-    int Line;  // 0: the fault is about the whole file
+    int Line; // 0: the fault is about the whole file
     enum { Anyone, NotRoot, RootOnly } Runs = Anyone;
     bool ChownToOther = false;
 };
 
-void PrintTo(const TBadStore& row, std::ostream* out) { *out << row.Name; }
+void PrintTo(const TBadStore& row, std::ostream* out) {
+    *out << row.Name;
+}
 
 class BadStore : public ::testing::TestWithParam<TBadStore> {};
 
@@ -220,22 +231,22 @@ TEST_P(BadStore, IsRefusedWholeWithAReasonNamingPathAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Credentials, BadStore,
-    ::testing::Values(TBadStore{"Missing", nullptr, 0, TStoreFault::Missing, 0},
-                      TBadStore{"Directory", "/", 0, TStoreFault::NotRegularFile, 0},
-                      TBadStore{"Unreadable", "good", 0000, TStoreFault::Unreadable, 0, TBadStore::NotRoot},
-                      TBadStore{"GroupWritable", "good", 0620, TStoreFault::Writable, 0},
-                      TBadStore{"OthersWritable", "good", 0602, TStoreFault::Writable, 0},
-                      TBadStore{"OwnedByOther", "good", 0600, TStoreFault::ForeignOwner, 0, TBadStore::RootOnly,
-                                true},
-                      TBadStore{"MissingColon", "missing_colon", 0600, TStoreFault::Malformed, 2},
-                      TBadStore{"EmptyId", "empty_id", 0600, TStoreFault::EmptyId, 2},
-                      TBadStore{"HashNotArgon2id", "hash_not_argon2id", 0600, TStoreFault::Malformed, 2},
-                      TBadStore{"TruncatedHash", "truncated_hash", 0600, TStoreFault::Malformed, 2},
-                      TBadStore{"DuplicateId", "duplicate_id", 0600, TStoreFault::Malformed, 3},
-                      TBadStore{"DuplicateIdAfterNfc", "duplicate_id_after_nfc", 0600, TStoreFault::Malformed, 2},
-                      TBadStore{"ControlCharInId", "control_char_in_id", 0600, TStoreFault::Malformed, 2},
-                      TBadStore{"InvalidUtf8Id", "invalid_utf8_id", 0600, TStoreFault::Malformed, 2},
-                      TBadStore{"CrlfLineEnds", "crlf_line_ends", 0600, TStoreFault::Malformed, 1}),
+    ::testing::Values(
+        TBadStore{"Missing", nullptr, 0, TStoreFault::Missing, 0},
+        TBadStore{"Directory", "/", 0, TStoreFault::NotRegularFile, 0},
+        TBadStore{"Unreadable", "good", 0000, TStoreFault::Unreadable, 0, TBadStore::NotRoot},
+        TBadStore{"GroupWritable", "good", 0620, TStoreFault::Writable, 0},
+        TBadStore{"OthersWritable", "good", 0602, TStoreFault::Writable, 0},
+        TBadStore{"OwnedByOther", "good", 0600, TStoreFault::ForeignOwner, 0, TBadStore::RootOnly, true},
+        TBadStore{"MissingColon", "missing_colon", 0600, TStoreFault::Malformed, 2},
+        TBadStore{"EmptyId", "empty_id", 0600, TStoreFault::EmptyId, 2},
+        TBadStore{"HashNotArgon2id", "hash_not_argon2id", 0600, TStoreFault::Malformed, 2},
+        TBadStore{"TruncatedHash", "truncated_hash", 0600, TStoreFault::Malformed, 2},
+        TBadStore{"DuplicateId", "duplicate_id", 0600, TStoreFault::Malformed, 3},
+        TBadStore{"DuplicateIdAfterNfc", "duplicate_id_after_nfc", 0600, TStoreFault::Malformed, 2},
+        TBadStore{"ControlCharInId", "control_char_in_id", 0600, TStoreFault::Malformed, 2},
+        TBadStore{"InvalidUtf8Id", "invalid_utf8_id", 0600, TStoreFault::Malformed, 2},
+        TBadStore{"CrlfLineEnds", "crlf_line_ends", 0600, TStoreFault::Malformed, 1}),
     [](const ::testing::TestParamInfo<TBadStore>& info) { return std::string(info.param.Name); });
 
 // The edges of what is accepted: only writability by others counts, and empty lines are skipped.
@@ -244,7 +255,8 @@ TEST(UsableStore, AcceptsKim) {
         const char* Fixture;
         unsigned Mode;
     };
-    for (const TRow row : {TRow{"good", 0600}, TRow{"good", 0640}, TRow{"good", 0400}, TRow{"blank_lines", 0600}}) {
+    for (const TRow row :
+         {TRow{"good", 0600}, TRow{"good", 0640}, TRow{"good", 0400}, TRow{"blank_lines", 0600}}) {
         SCOPED_TRACE(std::string(row.Fixture) + " " + std::to_string(row.Mode));
         TTempDir dir;
         const fs::path store = dir.Path() / "credentials";
@@ -256,5 +268,5 @@ TEST(UsableStore, AcceptsKim) {
     }
 }
 
-}  // namespace
-}  // namespace appshell::auth
+} // namespace
+} // namespace appshell::auth

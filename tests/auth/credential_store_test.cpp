@@ -1,4 +1,6 @@
 #include "auth/credential_store.h"
+#include "auth/password_hasher.h"
+#include "tests/auth/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,37 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "auth/password_hasher.h"
-
 namespace appshell::auth {
 namespace {
 
-// Sets (or, with nullopt, unsets) environment variables for one scope and puts the old values back.
-class TScopedEnv {
-public:
-    TScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            FSaved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            Set(name, value);
-        }
-    }
-    TScopedEnv(const TScopedEnv&) = delete;
-    TScopedEnv& operator=(const TScopedEnv&) = delete;
-    ~TScopedEnv() {
-        for (const auto& [name, value] : FSaved)
-            Set(name.c_str(), value);
-    }
-
-private:
-    static void Set(const char* name, const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
-};
+using test::TScopedEnv;
 
 TEST(CredentialStorePath, FollowsTheSettingsInOrder) {
     struct TRow {
@@ -52,11 +27,13 @@ TEST(CredentialStorePath, FollowsTheSettingsInOrder) {
         {"EmptyExplicitIsUnset", "", "/cfg", "/home/u", "/cfg/appshell/credentials"},
         {"Home", std::nullopt, std::nullopt, "/home/u", "/home/u/.config/appshell/credentials"},
         {"EmptyConfigHomeIsUnset", std::nullopt, "", "/home/u", "/home/u/.config/appshell/credentials"},
-        {"RelativeConfigHomeIsIgnored", std::nullopt, "cfg", "/home/u", "/home/u/.config/appshell/credentials"},
+        {"RelativeConfigHomeIsIgnored", std::nullopt, "cfg", "/home/u",
+         "/home/u/.config/appshell/credentials"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        TScopedEnv env{{"APPSHELL_CREDENTIALS", row.Explicit}, {"XDG_CONFIG_HOME", row.ConfigHome}, {"HOME", row.Home}};
+        TScopedEnv env{
+            {"APPSHELL_CREDENTIALS", row.Explicit}, {"XDG_CONFIG_HOME", row.ConfigHome}, {"HOME", row.Home}};
         EXPECT_EQ(CredentialStorePath().string(), row.Expected);
     }
 }
@@ -67,7 +44,7 @@ TEST(HashLimits, FromEnvironmentLowersOnlyOnRequest) {
     ASSERT_GT(interactive.MemLimit, minimum.MemLimit);
     struct TRow {
         std::optional<std::string> Value;
-        std::size_t MemLimit;
+        std::size_t MemLimit = 0;
     };
     for (const TRow& row : {TRow{std::nullopt, interactive.MemLimit}, TRow{"", interactive.MemLimit},
                             TRow{"interactive", interactive.MemLimit}, TRow{"min", minimum.MemLimit}}) {
@@ -75,11 +52,12 @@ TEST(HashLimits, FromEnvironmentLowersOnlyOnRequest) {
         TScopedEnv env{{"APPSHELL_PWHASH_LIMITS", row.Value}};
         const THashLimits limits = THashLimits::FromEnvironment();
         EXPECT_EQ(limits.MemLimit, row.MemLimit);
-        EXPECT_EQ(limits.OpsLimit, row.MemLimit == minimum.MemLimit ? minimum.OpsLimit : interactive.OpsLimit);
+        EXPECT_EQ(limits.OpsLimit,
+                  row.MemLimit == minimum.MemLimit ? minimum.OpsLimit : interactive.OpsLimit);
     }
     TScopedEnv env{{"APPSHELL_PWHASH_LIMITS", "minimum"}};
     EXPECT_THROW((void)THashLimits::FromEnvironment(), std::invalid_argument);
 }
 
-}  // namespace
-}  // namespace appshell::auth
+} // namespace
+} // namespace appshell::auth

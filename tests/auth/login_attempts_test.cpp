@@ -1,10 +1,9 @@
+#include "auth/credential_check.h"
 #include "auth/login_attempts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "auth/credential_check.h"
 
 namespace appshell::auth {
 namespace {
@@ -24,5 +23,5 @@ TEST(LoginAttempts, FiveRejectionsInARowEndTheDialogWithTheLimitText) {
     EXPECT_EQ(TLoginAttempts::Limit, 5);
 }
 
-}  // namespace
-}  // namespace appshell::auth
+} // namespace
+} // namespace appshell::auth

@@ -1,6 +1,11 @@
 // Runs the built appshell-passwd against real files: through pipes, and through a pseudo-terminal for
 // the typed-twice path.
 
+#include "auth/credential_check.h"
+#include "auth/credential_store.h"
+#include "auth/password_hasher.h"
+#include "tests/auth/test_support.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,13 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "auth/credential_check.h"
-#include "auth/credential_store.h"
-#include "auth/password_hasher.h"
-#include "tests/auth/test_support.h"
-
-extern char** environ;
-
 namespace appshell::auth {
 namespace {
 
@@ -42,7 +40,7 @@ using TEnv = std::map<std::string, std::string>;
 
 struct TRun {
     int ExitCode = -1;
-    std::string Out;  // standard output; on a terminal everything the program wrote there
+    std::string Out; // standard output; on a terminal everything the program wrote there
     std::string Err;
 };
 
@@ -61,20 +59,24 @@ std::vector<std::string> ChildEnvironment(const TEnv& extra) {
     for (const auto& [name, value] : extra)
         env[name] = value;
     std::vector<std::string> result;
+    result.reserve(env.size());
     for (const auto& [name, value] : env)
-        result.push_back(name + "=" + value);
+        result.push_back(name + '=' + value);
     return result;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> result;
+    result.reserve(strings.size() + 1);
     for (std::string& s : strings)
         result.push_back(s.data());
     result.push_back(nullptr);
     return result;
 }
 
-int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int ExitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // Standard input from a file, so the program sees "not a terminal".
 TRun RunTool(std::vector<std::string> args, const std::string& input, const TEnv& extraEnv = {}) {
@@ -107,7 +109,8 @@ TRun RunTool(std::vector<std::string> args, const std::string& input, const TEnv
 
 // Runs the program on a pseudo-terminal: waits for each prompt, then types the matching line. Every
 // wait has a deadline, so a program that never prompts fails the test instead of hanging it.
-TRun RunOnTerminal(std::vector<std::string> args, const std::vector<std::pair<std::string, std::string>>& dialogue,
+TRun RunOnTerminal(std::vector<std::string> args,
+                   const std::vector<std::pair<std::string, std::string>>& dialogue,
                    const TEnv& extraEnv = {}) {
     TRun run;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -138,7 +141,8 @@ TRun RunOnTerminal(std::vector<std::string> args, const std::vector<std::pair<st
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     // Reads what is there; false at end of output (EIO once the slave side is closed) or the deadline.
     auto readSome = [&]() {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p{master, POLLIN, 0};
@@ -245,14 +249,15 @@ TEST(AppshellPasswd, AddReplaceRemoveListRoundTrip) {
     EXPECT_FALSE(Accepts(store, "kim", Pw3));
     EXPECT_TRUE(Accepts(store, "lee", Pw2));
     EXPECT_EQ(ModeOf(store), 0600u);
-    EXPECT_EQ(FilesIn(store.parent_path()), std::vector<std::string>{"credentials"}) << "temporary files left";
+    EXPECT_EQ(FilesIn(store.parent_path()), std::vector<std::string>{"credentials"})
+        << "temporary files left";
 }
 
 TEST(AppshellPasswd, UserIdIsStoredInNfc) {
     TTempDir dir;
     const std::string store = (dir.Path() / "credentials").string();
     const std::string nfd = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB\xE1\x84\x80\xE1\x85\xB3\xE1\x86\xAF";
-    const std::string nfc = "\xED\x95\x9C\xEA\xB8\x80";  // "한글"
+    const std::string nfc = "\xED\x95\x9C\xEA\xB8\x80"; // "한글"
     ASSERT_EQ(RunTool({"--file", store, "add", nfd}, Pw1 + "\n").ExitCode, 0);
     EXPECT_EQ(RunTool({"--file", store, "list"}, "").Out, nfc + "\n");
     EXPECT_EQ(RunTool({"--file", store, "remove", nfc}, "").ExitCode, 0);
@@ -261,10 +266,10 @@ TEST(AppshellPasswd, UserIdIsStoredInNfc) {
 TEST(AppshellPasswd, StorePathFollowsTheEnvironment) {
     struct TRow {
         const char* Name;
-        std::vector<std::pair<std::string, std::string>> Env;  // values relative to the temp folder
-        std::string Store;                                     // where the store must land
-        std::vector<std::string> NewFolders;                   // created, each with mode 0700
-        std::string Untouched;                                 // must not have been created
+        std::vector<std::pair<std::string, std::string>> Env; // values relative to the temp folder
+        std::string Store;                                    // where the store must land
+        std::vector<std::string> NewFolders;                  // created, each with mode 0700
+        std::string Untouched;                                // must not have been created
     };
     const std::vector<TRow> rows = {
         {"ConfigHome", {{"XDG_CONFIG_HOME", "xdg"}}, "xdg/appshell/credentials", {"xdg", "xdg/appshell"}, ""},
@@ -273,7 +278,11 @@ TEST(AppshellPasswd, StorePathFollowsTheEnvironment) {
          "explicit/credentials",
          {"explicit"},
          "xdg"},
-        {"Home", {{"HOME", "home"}}, "home/.config/appshell/credentials", {"home/.config", "home/.config/appshell"}, ""},
+        {"Home",
+         {{"HOME", "home"}},
+         "home/.config/appshell/credentials",
+         {"home/.config", "home/.config/appshell"},
+         ""},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -299,14 +308,16 @@ TEST(AppshellPasswd, StorePathFollowsTheEnvironment) {
 // Every refusal exits non-zero with a message, prints no password and leaves the store as it was.
 struct TRefusal {
     const char* Name;
-    std::vector<std::string> Args;  // "@" stands for the store's path
+    std::vector<std::string> Args; // "@" stands for the store's path
     std::string Input;
     int ExitCode;
     std::string Message;
     enum { Present, Absent, GroupWritable } Store = Present;
 };
 
-void PrintTo(const TRefusal& row, std::ostream* out) { *out << row.Name; }
+void PrintTo(const TRefusal& row, std::ostream* out) {
+    *out << row.Name;
+}
 
 class Refusal : public ::testing::TestWithParam<TRefusal> {};
 
@@ -353,7 +364,11 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"FileWithoutPath", {"list", "--file"}, "", 2, "--file needs a path"},
         TRefusal{"EmptyPassword", {"--file", "@", "add", "lee"}, "\n", 1, "empty"},
         TRefusal{"NoPasswordAtAll", {"--file", "@", "add", "lee"}, "", 1, "no password"},
-        TRefusal{"PasswordTooLong", {"--file", "@", "add", "lee"}, std::string(5000, 'x') + "\n", 1, "longer than"},
+        TRefusal{"PasswordTooLong",
+                 {"--file", "@", "add", "lee"},
+                 std::string(5000, 'x') + "\n",
+                 1,
+                 "longer than"},
         TRefusal{"PasswordNotUtf8", {"--file", "@", "add", "lee"}, "zebra \xFF\n", 1, "not valid UTF-8"},
         TRefusal{"EmptyId", {"--file", "@", "add", ""}, Typed, 1, "user id is empty"},
         TRefusal{"IdWithColon", {"--file", "@", "add", "le:e"}, Typed, 1, "':'"},
@@ -364,9 +379,15 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"IdNotUtf8", {"--file", "@", "add", "lee\xFF"}, Typed, 1, "not valid UTF-8"},
         TRefusal{"RemoveUnknownUser", {"--file", "@", "remove", "park"}, "", 1, "no user park"},
         TRefusal{"ListGroupWritableStore", {"--file", "@", "list"}, "", 1, "0620", TRefusal::GroupWritable},
-        TRefusal{"AddToGroupWritableStore", {"--file", "@", "add", "lee"}, Typed, 1, "0620", TRefusal::GroupWritable},
+        TRefusal{"AddToGroupWritableStore",
+                 {"--file", "@", "add", "lee"},
+                 Typed,
+                 1,
+                 "0620",
+                 TRefusal::GroupWritable},
         TRefusal{"ListMissingStore", {"--file", "@", "list"}, "", 1, "없습니다", TRefusal::Absent},
-        TRefusal{"RemoveFromMissingStore", {"--file", "@", "remove", "kim"}, "", 1, "없습니다", TRefusal::Absent}),
+        TRefusal{
+            "RemoveFromMissingStore", {"--file", "@", "remove", "kim"}, "", 1, "없습니다", TRefusal::Absent}),
     [](const ::testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
 
 // On a terminal the password is asked twice with echo off: what is typed never shows.
@@ -394,5 +415,5 @@ TEST(AppshellPasswd, TerminalAsksTwiceWithoutEcho) {
     }
 }
 
-}  // namespace
-}  // namespace appshell::auth
+} // namespace
+} // namespace appshell::auth
