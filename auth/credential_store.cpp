@@ -260,6 +260,9 @@ void WriteStore(const fs::path& path, const std::vector<TStoreEntry>& entries) {
         ThrowWrite(path, "임시 파일을 만들 수 없습니다", EEXIST);
     TFd fd(rawFd);
     try {
+        // A umask can only take bits away from 0600; put back any the owner needs to rewrite it later.
+        if (::fchmod(fd.Get(), 0600) != 0)
+            ThrowErrno(path, "임시 파일의 권한을 정할 수 없습니다");
         std::string text;
         for (const TStoreEntry& entry : entries)
             text += entry.UserId + ":" + entry.Hash + "\n";
