@@ -1,22 +1,977 @@
 #include "vcl/menus.h"
 
-#include <QKeyEvent>
-#include <QMenuBar>
-
+#include "vcl/imglist_p.h"
 #include "vcl/menus_p.h"
+#include "vcl/qtbridge_p.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <algorithm>
+#include <array>
 
 namespace vcl {
 
-VCL_PUBLISH(TMenu) {}
+VCL_PUBLISH(TMenuItem) {
+    p.Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
+    p.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
+    p.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked);
+    p.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled);
+    p.Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex);
+    p.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
+    p.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex);
+    p.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut);
+    p.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible);
+    p.Event("OnClick", &TMenuItem::OnClick);
+}
+VCL_PUBLISH(TMenu) {
+    p.Property("Images", &TMenu::Images, &TMenu::SetImages);
+}
 VCL_PUBLISH(TMainMenu) {}
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner) {}
-bool TMenu::IsShortCut(TShortCut /*AShortCut*/) { return false; }
-TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+namespace {
+constexpr const char* MenuReinserted = "Menu inserted twice";
+constexpr const char* MenuInsideItself = "A menu item cannot contain itself";
+constexpr const char* GroupIndexTooLow = "GroupIndex cannot be less than a previous menu item's GroupIndex";
+
+// --- Key names -----------------------------------------------------------------------------------
+
+struct TKeyName {
+    std::uint16_t Key;
+    const char* Name;
+};
+
+// The names ShortCutToText writes; TextToShortCut also reads the synonyms further down.
+constexpr std::array<TKeyName, 37> KeyNames{{
+    {VK_BACK, "BkSp"},  {VK_TAB, "Tab"},     {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}, {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},   {VK_END, "End"},      {VK_HOME, "Home"},  {VK_LEFT, "Left"},
+    {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},    {VK_INSERT, "Ins"}, {VK_DELETE, "Del"},
+    {0x60, "Num 0"},    {0x61, "Num 1"},     {0x62, "Num 2"},      {0x63, "Num 3"},    {0x64, "Num 4"},
+    {0x65, "Num 5"},    {0x66, "Num 6"},     {0x67, "Num 7"},      {0x68, "Num 8"},    {0x69, "Num 9"},
+    {0x6A, "Num *"},    {0x6B, "Num +"},     {0x6D, "Num -"},      {0x6E, "Num Del"},  {0x6F, "Num /"},
+    {0xBA, ";"},        {0xBB, "="},         {0xBC, ","},          {0xBD, "-"},        {0xBE, "."},
+    {0xBF, "/"},        {0xC0, "`"},
+}};
+constexpr std::array<TKeyName, 4> MoreKeyNames{{{0xDB, "["}, {0xDC, "\\"}, {0xDD, "]"}, {0xDE, "'"}}};
+constexpr std::array<TKeyName, 9> KeySynonyms{{
+    {VK_BACK, "Backspace"},
+    {VK_RETURN, "Return"},
+    {VK_ESCAPE, "Escape"},
+    {VK_PRIOR, "PageUp"},
+    {VK_NEXT, "PageDown"},
+    {VK_INSERT, "Insert"},
+    {VK_DELETE, "Delete"},
+    {VK_PRIOR, "Page Up"},
+    {VK_NEXT, "Page Down"},
+}};
+
+std::string KeyToText(std::uint16_t AKey) {
+    if ((AKey >= 'A' && AKey <= 'Z') || (AKey >= '0' && AKey <= '9'))
+        return std::string(1, static_cast<char>(AKey));
+    if (AKey >= VK_F1 && AKey < VK_F1 + 24)
+        return "F" + std::to_string(AKey - VK_F1 + 1);
+    for (const auto& k : KeyNames)
+        if (k.Key == AKey)
+            return k.Name;
+    for (const auto& k : MoreKeyNames)
+        if (k.Key == AKey)
+            return k.Name;
+    return {};
+}
+
+std::uint16_t TextToKey(std::string_view AText) {
+    if (AText.size() == 1) {
+        const char c = AText[0];
+        if (c >= 'a' && c <= 'z')
+            return static_cast<std::uint16_t>(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            return static_cast<std::uint16_t>(c);
+    }
+    if (AText.size() >= 2 && (AText[0] == 'F' || AText[0] == 'f')) {
+        int n = 0;
+        bool digits = true;
+        for (char c : AText.substr(1)) {
+            if (c < '0' || c > '9')
+                digits = false;
+            n = n * 10 + (c - '0');
+            if (n > 99)
+                digits = false;
+        }
+        if (digits && n >= 1 && n <= 24)
+            return static_cast<std::uint16_t>(VK_F1 + n - 1);
+    }
+    for (const auto& k : KeyNames)
+        if (SameText(k.Name, AText))
+            return k.Key;
+    for (const auto& k : MoreKeyNames)
+        if (SameText(k.Name, AText))
+            return k.Key;
+    for (const auto& k : KeySynonyms)
+        if (SameText(k.Name, AText))
+            return k.Key;
+    return 0;
+}
+
+// The GroupIndex of the items before Position must not exceed AValue, nor those from Position on
+// fall below it: a menu's group indexes never decrease from one item to the next.
+void VerifyGroupIndex(const std::vector<TMenuItem*>& AItems, std::size_t APosition, int AValue,
+                      const TMenuItem* ASkip) {
+    for (std::size_t i = 0; i < AItems.size(); ++i) {
+        if (AItems[i] == ASkip)
+            continue;
+        if ((i < APosition && AItems[i]->GroupIndex() > AValue) ||
+            (i >= APosition && AItems[i]->GroupIndex() < AValue))
+            throw EMenuError(GroupIndexTooLow);
+    }
+}
+
+int gClickDepth = 0;
+} // namespace
+
+// --- Shortcut functions --------------------------------------------------------------------------
+
+TShortCut ShortCut(std::uint16_t AKey, TShiftState AShift) {
+    if (AKey == 0 || AKey > 0xFF)
+        return scNone;
+    TShortCut result = AKey;
+    if (AShift.Contains(ssShift))
+        result |= scShift;
+    if (AShift.Contains(ssCtrl))
+        result |= scCtrl;
+    if (AShift.Contains(ssAlt))
+        result |= scAlt;
+    return result;
+}
+
+void ShortCutToKey(TShortCut AShortCut, std::uint16_t& AKey, TShiftState& AShift) {
+    AKey = static_cast<std::uint16_t>(AShortCut & 0xFF);
+    AShift = {};
+    if ((AShortCut & scShift) != 0)
+        AShift << ssShift;
+    if ((AShortCut & scCtrl) != 0)
+        AShift << ssCtrl;
+    if ((AShortCut & scAlt) != 0)
+        AShift << ssAlt;
+}
+
+std::string ShortCutToText(TShortCut AShortCut) {
+    const std::string key = KeyToText(static_cast<std::uint16_t>(AShortCut & 0xFF));
+    if (key.empty())
+        return {};
+    std::string text;
+    if ((AShortCut & scShift) != 0)
+        text += "Shift+";
+    if ((AShortCut & scCtrl) != 0)
+        text += "Ctrl+";
+    if ((AShortCut & scAlt) != 0)
+        text += "Alt+";
+    return text + key;
+}
+
+TShortCut TextToShortCut(std::string_view AText) {
+    TShortCut mods = 0;
+    for (;;) {
+        const auto take = [&](std::string_view APrefix, TShortCut ABit) {
+            if (AText.size() > APrefix.size() && SameText(AText.substr(0, APrefix.size()), APrefix)) {
+                AText.remove_prefix(APrefix.size());
+                mods |= ABit;
+                return true;
+            }
+            return false;
+        };
+        if (!take("Shift+", scShift) && !take("Ctrl+", scCtrl) && !take("Control+", scCtrl) &&
+            !take("Alt+", scAlt))
+            break;
+    }
+    const std::uint16_t key = TextToKey(AText);
+    return key == 0 ? scNone : static_cast<TShortCut>(key | mods);
+}
+
+// --- The Qt side ---------------------------------------------------------------------------------
 
 namespace detail {
-QMenuBar* MenuBarOf(TMainMenu* /*AMenu*/) { return nullptr; }
-TShortCut ShortCutFromKeyEvent(const QKeyEvent& /*AEvent*/) { return 0; }
-}  // namespace detail
 
-}  // namespace vcl
+TQtClickScope::TQtClickScope() {
+    ++gClickDepth;
+}
+TQtClickScope::~TQtClickScope() {
+    --gClickDepth;
+}
+
+void DisposePeer(QObject* AObject) {
+    if (AObject == nullptr)
+        return;
+    if (gClickDepth > 0)
+        AObject->deleteLater();
+    else
+        delete AObject;
+}
+
+struct TMenuItemPeer {
+    QAction* Action = nullptr;
+    QMenu* Menu = nullptr; // while the item has sub-items; Action shows it
+
+    TMenuItemPeer() = default;
+    TMenuItemPeer(const TMenuItemPeer&) = delete;
+    TMenuItemPeer& operator=(const TMenuItemPeer&) = delete;
+    ~TMenuItemPeer() {
+        // The slots capture the item, which is going.
+        QObject::disconnect(Action, nullptr, nullptr, nullptr);
+        DropMenu();
+        // Out of every menu and bar now, even when the deletion itself has to wait.
+        for (QObject* shown : Action->associatedObjects())
+            if (auto* widget = qobject_cast<QWidget*>(shown))
+                widget->removeAction(Action);
+        DisposePeer(Action);
+    }
+    void DropMenu() {
+        if (Menu == nullptr)
+            return;
+        Action->setMenu(static_cast<QMenu*>(nullptr));
+        Menu->hide();
+        DisposePeer(Menu);
+        Menu = nullptr;
+    }
+};
+
+struct TMainMenuPeer {
+    QPointer<QMenuBar> Bar; // Qt deletes it with the window it was reparented into
+
+    TMainMenuPeer() = default;
+    TMainMenuPeer(const TMainMenuPeer&) = delete;
+    TMainMenuPeer& operator=(const TMainMenuPeer&) = delete;
+    ~TMainMenuPeer() {
+        if (Bar)
+            DisposePeer(Bar.data());
+    }
+};
+
+class TMenuAccess {
+public:
+    // Items whose QAction sits in a menu bar show neither shortcut text nor icon there: Qt's bar
+    // would draw the icon instead of the caption.
+    static bool InBar(const TMenuItem* AItem) {
+        return AItem->FParent != nullptr && AItem->FParent->FRootOf != nullptr &&
+               AItem->FParent->FRootOf->Is<TMainMenu>();
+    }
+
+    static void Realize(TMenuItem* AItem) {
+        if (AItem->FPeer || AItem->FRootOf != nullptr)
+            return;
+        AItem->FPeer = std::make_unique<TMenuItemPeer>();
+        QAction* action = new QAction();
+        AItem->FPeer->Action = action;
+        QObject::connect(action, &QAction::triggered, action, [AItem] {
+            Guarded([AItem] {
+                TQtClickScope scope;
+                TComponentRef<TMenuItem> alive(AItem);
+                AItem->Click();
+                // Qt toggles a checkable action by itself; the item's own state wins.
+                if (TMenuItem* item = alive.Get())
+                    PushChecked(item);
+            });
+        });
+        PushState(AItem);
+        if (!AItem->FItems.empty()) {
+            MakeMenu(AItem);
+            for (TMenuItem* child : AItem->FItems) {
+                Realize(child);
+                AItem->FPeer->Menu->addAction(child->FPeer->Action);
+            }
+        }
+    }
+
+    static void MakeMenu(TMenuItem* AItem) {
+        auto* menu = new QMenu();
+        menu->setToolTipsVisible(true);
+        AItem->FPeer->Menu = menu;
+        AItem->FPeer->Action->setMenu(menu);
+    }
+
+    static void PushState(TMenuItem* AItem) {
+        QAction* action = AItem->FPeer->Action;
+        PushText(AItem);
+        action->setEnabled(AItem->FEnabled);
+        action->setVisible(AItem->FVisible);
+        action->setToolTip(QString::fromStdString(AItem->FHint));
+        action->setStatusTip(QString::fromStdString(AItem->FHint));
+        PushChecked(AItem);
+        PushIcon(AItem);
+    }
+
+    static void PushText(TMenuItem* AItem) {
+        if (!AItem->FPeer)
+            return;
+        QAction* action = AItem->FPeer->Action;
+        action->setSeparator(AItem->IsLine());
+        QString text = QString::fromStdString(AItem->FCaption);
+        if (AItem->FShortCut != scNone && !InBar(AItem)) {
+            const std::string keys = ShortCutToText(AItem->FShortCut);
+            if (!keys.empty())
+                text += QLatin1Char('\t') + QString::fromStdString(keys);
+        }
+        action->setText(text);
+    }
+
+    static void PushChecked(TMenuItem* AItem) {
+        if (!AItem->FPeer)
+            return;
+        AItem->FPeer->Action->setCheckable(AItem->FChecked);
+        AItem->FPeer->Action->setChecked(AItem->FChecked);
+    }
+
+    static void PushIcon(TMenuItem* AItem) {
+        if (!AItem->FPeer)
+            return;
+        const TMenu* menu = AItem->GetParentMenu();
+        const TCustomImageList* images = menu != nullptr ? menu->Images() : nullptr;
+        AItem->FPeer->Action->setIcon(InBar(AItem) ? QIcon() : IconOf(images, AItem->FImageIndex));
+    }
+
+    // Text and icons depend on where an item sits; a subtree that moved shows its new place.
+    static void RefreshTree(TMenuItem* AItem) {
+        if (AItem->FPeer) {
+            PushText(AItem);
+            PushIcon(AItem);
+        }
+        for (TMenuItem* child : AItem->FItems)
+            RefreshTree(child);
+    }
+
+    static void Inserted(TMenuItem* AParent, TMenuItem* AChild, std::size_t AIndex) {
+        if (AChild->FPeer)
+            RefreshTree(AChild);
+        if (!AParent->FPeer)
+            return; // realized later, with its parent
+        if (AParent->FPeer->Menu == nullptr)
+            MakeMenu(AParent);
+        Realize(AChild);
+        QAction* before =
+            AIndex + 1 < AParent->FItems.size() ? AParent->FItems[AIndex + 1]->FPeer->Action : nullptr;
+        AParent->FPeer->Menu->insertAction(before, AChild->FPeer->Action);
+    }
+
+    static void Removed(TMenuItem* AParent, TMenuItem* AChild) {
+        if (!AParent->FPeer || AParent->FPeer->Menu == nullptr)
+            return;
+        if (AChild->FPeer)
+            AParent->FPeer->Menu->removeAction(AChild->FPeer->Action);
+        if (AParent->FItems.empty())
+            AParent->FPeer->DropMenu();
+    }
+
+    static void UpdateBar(TMainMenu* AMenu) {
+        if (!AMenu->FPeer || !AMenu->FPeer->Bar)
+            return;
+        QMenuBar* bar = AMenu->FPeer->Bar;
+        QList<QAction*> wanted;
+        for (TMenuItem* item : AMenu->ShownItems()) {
+            Realize(item);
+            wanted.append(item->FPeer->Action);
+        }
+        if (bar->actions() == wanted)
+            return;
+        for (QAction* action : bar->actions())
+            bar->removeAction(action);
+        bar->addActions(wanted);
+    }
+
+    static QAction* ActionOf(TMenuItem* AItem) {
+        if (AItem == nullptr || AItem->FRootOf != nullptr)
+            return nullptr;
+        Realize(AItem);
+        return AItem->FPeer->Action;
+    }
+    static TMenuItemPeer* PeerOf(TMenuItem* AItem) { return AItem->FPeer.get(); }
+
+    static QMenuBar* BarOf(TMainMenu* AMenu) {
+        if (!AMenu->FPeer)
+            AMenu->FPeer = std::make_unique<TMainMenuPeer>();
+        if (!AMenu->FPeer->Bar) {
+            auto* bar = new QMenuBar();
+            // The window shows the bar itself, also where the desktop offers a global menu.
+            bar->setNativeMenuBar(false);
+            AMenu->FPeer->Bar = bar;
+            UpdateBar(AMenu);
+        }
+        return AMenu->FPeer->Bar;
+    }
+};
+
+QMenuBar* MenuBarOf(TMainMenu* AMenu) {
+    return AMenu != nullptr ? TMenuAccess::BarOf(AMenu) : nullptr;
+}
+
+QAction* ActionOf(TMenuItem* AItem) {
+    return TMenuAccess::ActionOf(AItem);
+}
+
+QMenu* SubMenuOf(TMenuItem* AItem) {
+    if (ActionOf(AItem) == nullptr)
+        return nullptr;
+    return TMenuAccess::PeerOf(AItem)->Menu;
+}
+
+TShortCut ShortCutFromKeyEvent(const QKeyEvent& AEvent) {
+    const int key = AEvent.key();
+    const Qt::KeyboardModifiers mods = AEvent.modifiers();
+    const bool keypad = mods.testFlag(Qt::KeypadModifier);
+    std::uint16_t vk = 0;
+    bool shifted = false; // the key itself already says Shift (Backtab)
+
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        vk = static_cast<std::uint16_t>(key);
+    } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        vk = static_cast<std::uint16_t>(keypad ? 0x60 + (key - Qt::Key_0) : key);
+    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        vk = static_cast<std::uint16_t>(VK_F1 + (key - Qt::Key_F1));
+    } else {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            vk = VK_RETURN;
+            break;
+        case Qt::Key_Escape:
+            vk = VK_ESCAPE;
+            break;
+        case Qt::Key_Tab:
+            vk = VK_TAB;
+            break;
+        case Qt::Key_Backtab:
+            vk = VK_TAB;
+            shifted = true;
+            break;
+        case Qt::Key_Backspace:
+            vk = VK_BACK;
+            break;
+        case Qt::Key_Space:
+            vk = VK_SPACE;
+            break;
+        case Qt::Key_PageUp:
+            vk = VK_PRIOR;
+            break;
+        case Qt::Key_PageDown:
+            vk = VK_NEXT;
+            break;
+        case Qt::Key_End:
+            vk = VK_END;
+            break;
+        case Qt::Key_Home:
+            vk = VK_HOME;
+            break;
+        case Qt::Key_Left:
+            vk = VK_LEFT;
+            break;
+        case Qt::Key_Up:
+            vk = VK_UP;
+            break;
+        case Qt::Key_Right:
+            vk = VK_RIGHT;
+            break;
+        case Qt::Key_Down:
+            vk = VK_DOWN;
+            break;
+        case Qt::Key_Insert:
+            vk = VK_INSERT;
+            break;
+        case Qt::Key_Delete:
+            vk = keypad ? 0x6E : VK_DELETE;
+            break;
+        case Qt::Key_Asterisk:
+            vk = keypad ? 0x6A : '8';
+            break;
+        case Qt::Key_Plus:
+            vk = keypad ? 0x6B : 0xBB;
+            break;
+        case Qt::Key_Minus:
+            vk = keypad ? 0x6D : 0xBD;
+            break;
+        case Qt::Key_Period:
+            vk = keypad ? 0x6E : 0xBE;
+            break;
+        case Qt::Key_Slash:
+            vk = keypad ? 0x6F : 0xBF;
+            break;
+        case Qt::Key_Semicolon:
+        case Qt::Key_Colon:
+            vk = 0xBA;
+            break;
+        case Qt::Key_Equal:
+            vk = 0xBB;
+            break;
+        case Qt::Key_Comma:
+        case Qt::Key_Less:
+            vk = 0xBC;
+            break;
+        case Qt::Key_Underscore:
+            vk = 0xBD;
+            break;
+        case Qt::Key_Greater:
+            vk = 0xBE;
+            break;
+        case Qt::Key_Question:
+            vk = 0xBF;
+            break;
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_AsciiTilde:
+            vk = 0xC0;
+            break;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft:
+            vk = 0xDB;
+            break;
+        case Qt::Key_Backslash:
+        case Qt::Key_Bar:
+            vk = 0xDC;
+            break;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight:
+            vk = 0xDD;
+            break;
+        case Qt::Key_Apostrophe:
+        case Qt::Key_QuoteDbl:
+            vk = 0xDE;
+            break;
+        // With Shift held, a digit key reports the symbol above it (on the US layout).
+        case Qt::Key_Exclam:
+            vk = '1';
+            break;
+        case Qt::Key_At:
+            vk = '2';
+            break;
+        case Qt::Key_NumberSign:
+            vk = '3';
+            break;
+        case Qt::Key_Dollar:
+            vk = '4';
+            break;
+        case Qt::Key_Percent:
+            vk = '5';
+            break;
+        case Qt::Key_AsciiCircum:
+            vk = '6';
+            break;
+        case Qt::Key_Ampersand:
+            vk = '7';
+            break;
+        case Qt::Key_ParenLeft:
+            vk = '9';
+            break;
+        case Qt::Key_ParenRight:
+            vk = '0';
+            break;
+        default:
+            return scNone;
+        }
+    }
+    if (vk == 0)
+        return scNone;
+    TShortCut result = vk;
+    if (mods.testFlag(Qt::ShiftModifier) || shifted)
+        result |= scShift;
+    if (mods.testFlag(Qt::ControlModifier))
+        result |= scCtrl;
+    if (mods.testFlag(Qt::AltModifier))
+        result |= scAlt;
+    return result;
+}
+
+} // namespace detail
+
+// --- TMenuItem -----------------------------------------------------------------------------------
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMenuItem::~TMenuItem() {
+    Destroying();
+    FActionLink.SetAction(nullptr);
+    while (!FItems.empty())
+        delete FItems.back(); // each leaves this item as it goes
+    if (FParent != nullptr)
+        FParent->Remove(this);
+    FPeer.reset();
+}
+
+void TMenuItem::SetCaption(const std::string& ACaption) {
+    if (ACaption == FCaption)
+        return;
+    FCaption = ACaption;
+    detail::TMenuAccess::PushText(this);
+}
+
+void TMenuItem::SetChecked(bool AChecked) {
+    if (AChecked == FChecked)
+        return;
+    FChecked = AChecked;
+    detail::TMenuAccess::PushChecked(this);
+}
+
+void TMenuItem::SetEnabled(bool AEnabled) {
+    if (AEnabled == FEnabled)
+        return;
+    FEnabled = AEnabled;
+    if (FPeer)
+        FPeer->Action->setEnabled(AEnabled);
+}
+
+void TMenuItem::SetVisible(bool AVisible) {
+    if (AVisible == FVisible)
+        return;
+    FVisible = AVisible;
+    if (FPeer)
+        FPeer->Action->setVisible(AVisible);
+}
+
+void TMenuItem::SetGroupIndex(int AGroupIndex) {
+    if (AGroupIndex == FGroupIndex)
+        return;
+    if (FParent != nullptr)
+        VerifyGroupIndex(FParent->FItems, static_cast<std::size_t>(MenuIndex()), AGroupIndex, this);
+    FGroupIndex = AGroupIndex;
+    if (FParent != nullptr)
+        FParent->ChildrenChanged();
+}
+
+void TMenuItem::SetHint(const std::string& AHint) {
+    if (AHint == FHint)
+        return;
+    FHint = AHint;
+    if (FPeer) {
+        FPeer->Action->setToolTip(QString::fromStdString(AHint));
+        FPeer->Action->setStatusTip(QString::fromStdString(AHint));
+    }
+}
+
+void TMenuItem::SetImageIndex(int AImageIndex) {
+    if (AImageIndex == FImageIndex)
+        return;
+    FImageIndex = AImageIndex;
+    detail::TMenuAccess::PushIcon(this);
+}
+
+void TMenuItem::SetShortCut(TShortCut AShortCut) {
+    if (AShortCut == FShortCut)
+        return;
+    FShortCut = AShortCut;
+    detail::TMenuAccess::PushText(this);
+}
+
+void TMenuItem::SetAction(TBasicAction* AAction) {
+    FActionLink.SetAction(AAction);
+}
+
+void TMenuItem::ActionChanged(const TCustomAction& AAction, TActionChange AWhat) {
+    const bool all = AWhat == TActionChange::All;
+    if (all || AWhat == TActionChange::Caption)
+        SetCaption(AAction.Caption());
+    if (all || AWhat == TActionChange::Hint)
+        SetHint(AAction.Hint());
+    if (all || AWhat == TActionChange::ImageIndex)
+        SetImageIndex(AAction.ImageIndex());
+    if (all || AWhat == TActionChange::Enabled)
+        SetEnabled(AAction.Enabled());
+    if (all || AWhat == TActionChange::Checked)
+        SetChecked(AAction.Checked());
+    if (all || AWhat == TActionChange::Visible)
+        SetVisible(AAction.Visible());
+    if (all || AWhat == TActionChange::ShortCut)
+        SetShortCut(AAction.ShortCut());
+}
+
+void TMenuItem::Click() {
+    if (TBasicAction* action = FActionLink.Action(); action != nullptr && action->OnExecute.Assigned()) {
+        // The action may destroy this item: nothing of it is touched afterwards.
+        action->Execute();
+        return;
+    }
+    OnClick(this);
+}
+
+TMenuItem* TMenuItem::Items(int Index) const {
+    if (FItems.empty())
+        throw EMenuError(msg::MenuIndexError);
+    if (Index < 0 || Index >= Count())
+        RaiseListIndexError(Index);
+    return FItems[static_cast<std::size_t>(Index)];
+}
+
+int TMenuItem::IndexOf(const TMenuItem* AItem) const {
+    const auto it = std::find(FItems.begin(), FItems.end(), AItem);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+void TMenuItem::CheckInsert(const TMenuItem* AItem) const {
+    if (AItem == nullptr)
+        throw EMenuError("Cannot insert a nil menu item");
+    if (AItem->FParent != nullptr || AItem->FRootOf != nullptr)
+        throw EMenuError(MenuReinserted);
+    for (const TMenuItem* up = this; up != nullptr; up = up->FParent)
+        if (up == AItem)
+            throw EMenuError(MenuInsideItself);
+}
+
+void TMenuItem::Add(TMenuItem* AItem) {
+    Insert(Count(), AItem);
+}
+
+void TMenuItem::Insert(int Index, TMenuItem* AItem) {
+    CheckInsert(AItem);
+    if (Index < 0 || Index > Count())
+        RaiseListIndexError(Index);
+    const auto position = static_cast<std::size_t>(Index);
+    // An item takes at least the group of the one before it, as the platform does.
+    if (position > 0 && AItem->FGroupIndex < FItems[position - 1]->FGroupIndex)
+        AItem->FGroupIndex = FItems[position - 1]->FGroupIndex;
+    VerifyGroupIndex(FItems, position, AItem->FGroupIndex, nullptr);
+    FItems.insert(FItems.begin() + Index, AItem);
+    AItem->FParent = this;
+    detail::TMenuAccess::Inserted(this, AItem, position);
+    ChildrenChanged();
+}
+
+void TMenuItem::Delete(int Index) {
+    if (Index < 0 || Index >= Count())
+        throw EMenuError(msg::MenuIndexError);
+    TMenuItem* item = FItems[static_cast<std::size_t>(Index)];
+    FItems.erase(FItems.begin() + Index);
+    item->FParent = nullptr;
+    // A parent being destroyed loses its pop-up anyway, and a sub-item being destroyed its peer.
+    if (!IsDestroying())
+        detail::TMenuAccess::Removed(this, item);
+    if (!item->IsDestroying())
+        detail::TMenuAccess::RefreshTree(item);
+    ChildrenChanged();
+}
+
+void TMenuItem::Remove(TMenuItem* AItem) {
+    const int index = IndexOf(AItem);
+    if (index >= 0)
+        Delete(index);
+}
+
+void TMenuItem::Clear() {
+    while (!FItems.empty())
+        delete FItems.back();
+}
+
+int TMenuItem::MenuIndex() const {
+    return FParent != nullptr ? FParent->IndexOf(this) : -1;
+}
+
+void TMenuItem::SetMenuIndex(int AIndex) {
+    if (FParent == nullptr)
+        return;
+    TMenuItem* parent = FParent;
+    const int count = parent->Count();
+    AIndex = std::clamp(AIndex, 0, count - 1);
+    if (AIndex == MenuIndex())
+        return;
+    parent->Remove(this);
+    parent->Insert(AIndex, this);
+}
+
+TMenu* TMenuItem::GetParentMenu() const {
+    const TMenuItem* item = this;
+    while (item->FParent != nullptr)
+        item = item->FParent;
+    return item->FRootOf;
+}
+
+TComponent* TMenuItem::GetParentComponent() const {
+    if (FParent != nullptr && FParent->FRootOf != nullptr)
+        return FParent->FRootOf;
+    return FParent;
+}
+
+void TMenuItem::SetParentComponent(TComponent* AParent) {
+    if (AParent == nullptr) {
+        if (FParent != nullptr)
+            FParent->Remove(this);
+    } else if (auto* menu = dyn_cast<TMenu>(AParent)) {
+        menu->Items()->Add(this);
+    } else if (auto* item = dyn_cast<TMenuItem>(AParent)) {
+        item->Add(this);
+    } else {
+        TComponent::SetParentComponent(AParent);
+    }
+}
+
+void TMenuItem::ChildrenChanged() {
+    if (FRootOf != nullptr && !FRootOf->IsDestroying())
+        FRootOf->TopItemsChanged();
+}
+
+// --- TMenu ---------------------------------------------------------------------------------------
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
+    FItems->FRootOf = this;
+    FImageChangeLink.OnChange = [this] { ImagesChanged(); };
+}
+
+TMenu::~TMenu() {
+    Destroying();
+    SetImages(nullptr);
+    FItems.reset();
+}
+
+void TMenu::SetImages(TCustomImageList* AImages) {
+    if (AImages == FImages)
+        return;
+    if (FImages != nullptr) {
+        FImages->UnRegisterChanges(&FImageChangeLink);
+        FImages->RemoveFreeNotification(this);
+    }
+    FImages = AImages;
+    if (FImages != nullptr) {
+        FImages->RegisterChanges(&FImageChangeLink);
+        FImages->FreeNotification(this);
+    }
+    ImagesChanged();
+}
+
+void TMenu::ImagesChanged() {
+    if (IsDestroying())
+        return;
+    detail::TMenuAccess::RefreshTree(FItems.get());
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) {
+        FImages = nullptr;
+        ImagesChanged();
+    }
+}
+
+namespace {
+// The first enabled item with AShortCut in AItem's subtree (a disabled item disables its
+// sub-items too).
+TMenuItem* FindShortCut(TMenuItem* AItem, TShortCut AShortCut) {
+    if (!AItem->Enabled())
+        return nullptr;
+    if (AItem->ShortCut() == AShortCut && !AItem->IsLine())
+        return AItem;
+    for (int i = 0; i < AItem->Count(); ++i)
+        if (TMenuItem* found = FindShortCut(AItem->Items(i), AShortCut))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+std::vector<TMenuItem*> TMenu::ShortCutItems() const {
+    return FItems->FItems;
+}
+
+bool TMenu::IsShortCut(TShortCut AShortCut) {
+    if (AShortCut == scNone)
+        return false;
+    for (TMenuItem* top : ShortCutItems()) {
+        if (TMenuItem* item = FindShortCut(top, AShortCut)) {
+            // Clicking may destroy this menu: nothing of it is touched afterwards.
+            item->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- TMainMenu -----------------------------------------------------------------------------------
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+TMainMenu::~TMainMenu() {
+    Destroying();
+    // While this menu is still whole: the host's bar drops its items.
+    if (FHost != nullptr)
+        FHost->Unmerge(this);
+    if (FMerged != nullptr)
+        Unmerge(FMerged);
+    FPeer.reset();
+}
+
+void TMainMenu::Merge(TMainMenu* AMenu) {
+    if (AMenu == this)
+        return;
+    if (AMenu == nullptr) {
+        if (FMerged != nullptr)
+            Unmerge(FMerged);
+        return;
+    }
+    if (AMenu == FMerged)
+        return;
+    if (TMainMenu* previous = FMerged) {
+        FMerged = nullptr;
+        previous->FHost = nullptr;
+        if (previous->FMerged != this)
+            RemoveFreeNotification(previous);
+    }
+    if (AMenu->FHost != nullptr)
+        AMenu->FHost->Unmerge(AMenu);
+    FMerged = AMenu;
+    AMenu->FHost = this;
+    FreeNotification(AMenu);
+    UpdateBar();
+}
+
+void TMainMenu::Unmerge(TMainMenu* AMenu) {
+    if (AMenu == nullptr || AMenu != FMerged)
+        return;
+    FMerged = nullptr;
+    AMenu->FHost = nullptr;
+    // Merged both ways round, the two still watch each other.
+    if (AMenu->FMerged != this)
+        RemoveFreeNotification(AMenu);
+    UpdateBar();
+}
+
+std::vector<TMenuItem*> TMainMenu::ShownItems() const {
+    std::vector<TMenuItem*> shown = Items()->FItems;
+    if (FMerged == nullptr)
+        return shown;
+    const std::vector<TMenuItem*>& merged = FMerged->Items()->FItems;
+    // A group that the merged menu uses is taken from it alone.
+    std::erase_if(shown, [&](const TMenuItem* own) {
+        return std::any_of(merged.begin(), merged.end(),
+                           [&](const TMenuItem* m) { return m->GroupIndex() == own->GroupIndex(); });
+    });
+    for (TMenuItem* item : merged) {
+        const auto at = std::find_if(shown.begin(), shown.end(), [&](const TMenuItem* s) {
+            return s->GroupIndex() > item->GroupIndex();
+        });
+        shown.insert(at, item);
+    }
+    return shown;
+}
+
+std::vector<TMenuItem*> TMainMenu::ShortCutItems() const {
+    return ShownItems();
+}
+
+void TMainMenu::TopItemsChanged() {
+    UpdateBar();
+    if (FHost != nullptr)
+        FHost->UpdateBar();
+}
+
+void TMainMenu::UpdateBar() {
+    if (IsDestroying())
+        return;
+    detail::TMenuAccess::UpdateBar(this);
+}
+
+void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
+    TMenu::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FHost)
+        FHost = nullptr;
+    if (AComponent == FMerged) {
+        FMerged = nullptr;
+        UpdateBar();
+    }
+}
+
+} // namespace vcl

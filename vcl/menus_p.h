@@ -1,18 +1,41 @@
-// Private: the Qt side of menus, for forms.cpp.
+// Private: the Qt side of menus, for forms.cpp, the tool bar and tests.
 #pragma once
 
 #include "vcl/menus.h"
 
-class QMenuBar;
+class QAction;
 class QKeyEvent;
+class QMenu;
+class QMenuBar;
+class QObject;
 
 namespace vcl::detail {
 
 // The menu bar widget that shows AMenu (with whatever is merged into it). Created on first use and
-// owned by AMenu; the form that shows it reparents it into its window.
+// owned by AMenu; the form that shows it reparents it into its window. When Qt deletes it with
+// that window, the next call makes a new one.
 QMenuBar* MenuBarOf(TMainMenu* AMenu);
 
-// The shortcut of a key press, or 0 for a key that cannot be one.
+// The QAction that shows AItem in menus and menu bars, created when first needed (with the peers
+// of its sub-items). Owned by AItem.
+QAction* ActionOf(TMenuItem* AItem);
+// The pop-up of AItem's sub-items, or null while it has none. Owned by AItem.
+QMenu* SubMenuOf(TMenuItem* AItem);
+
+// The shortcut of a key press, or 0 for a key that cannot be one (a modifier on its own).
 TShortCut ShortCutFromKeyEvent(const QKeyEvent& AEvent);
 
-}  // namespace vcl::detail
+// A click that Qt reports is running (a QAction triggered, a button clicked): peers that our code
+// destroys meanwhile are deleted once control is back in the event loop, since Qt still uses them
+// after the signal returns.
+class TQtClickScope {
+public:
+    TQtClickScope();
+    TQtClickScope(const TQtClickScope&) = delete;
+    TQtClickScope& operator=(const TQtClickScope&) = delete;
+    ~TQtClickScope();
+};
+// Deletes AObject now, or once control is back in the event loop while a TQtClickScope is open.
+void DisposePeer(QObject* AObject);
+
+} // namespace vcl::detail
