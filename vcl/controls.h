@@ -111,6 +111,8 @@ public:
     void SetShowHint(bool AShowHint);
     [[nodiscard]] bool ParentShowHint() const { return FParentShowHint; }
     void SetParentShowHint(bool AParentShowHint);
+    // ShowHint after ParentShowHint: whether the hint shows as a tool tip.
+    [[nodiscard]] bool EffectiveShowHint() const;
 
     // What a click does: runs OnClick. Buttons extend it.
     virtual void Click();
@@ -139,6 +141,10 @@ protected:
     virtual void ColorChanged();
     // The bounds changed (already pushed to the peer, if any).
     virtual void Resized() {}
+    // Pushes the bounds to the peer; forms account for their frame and menu bar.
+    virtual void PushBounds();
+    // Pushes Visible to the peer; forms show and hide their window.
+    virtual void PushVisible();
 
     void Loaded() override;
 
@@ -157,6 +163,7 @@ private:
     void ParentColorChanged();
     void ParentShowHintChanged();
     void RequestAlign();
+    void PushHint();
 
     TWinControl* FParent = nullptr;
     int FLeft = 0;
@@ -209,6 +216,8 @@ public:
     // The child window controls in focus order.
     [[nodiscard]] std::vector<TWinControl*> TabList() const;
 
+    void Loaded() override;
+
     [[nodiscard]] virtual bool CanFocus() const;
     [[nodiscard]] bool Focused() const;
     virtual void SetFocus();
@@ -241,10 +250,13 @@ private:
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
     void AlignChildren(TControl* AControl);
+    void FixupTabList();
 
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
+    int FWantedTabOrder = -1;  // set while loading, applied once everything is read
     bool FTabStop = false;
+    bool FAligning = false;
     int FAlignLevel = 0;
     bool FAlignPending = false;
 };

@@ -2,9 +2,10 @@
 // tool buttons, ...).
 #pragma once
 
-#include "vcl/controls.h"
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include "vcl/controls.h"
 
 namespace vcl::detail {
 
@@ -13,44 +14,55 @@ struct TPeerParams {
     // The parent's client widget, or null for a top-level window.
     QWidget* ParentWidget = nullptr;
     // Set by CreatePeer: the new widget, a child of ParentWidget. The control owns it from then
-    // on (and deletes it after its children are gone).
+    // on and deletes it after the peers of its children.
     QWidget* Widget = nullptr;
     // Where the peers of child controls go; Widget when left null.
     QWidget* ClientWidget = nullptr;
 };
 
-// The peer of a control and its bookkeeping; TControl owns it.
+// The peer of a control and its bookkeeping; the control owns it. The pointers clear themselves
+// if Qt deletes the widgets first.
 struct TControlPeer {
-    QWidget* Widget = nullptr;
-    QWidget* ClientWidget = nullptr;
+    QPointer<QWidget> Widget;
+    QPointer<QWidget> ClientWidget;
+    Qt::FocusPolicy NaturalFocus = Qt::NoFocus;  // the widget's own policy; TabStop narrows it
+    bool Creating = true;                        // NeedPeer is still pushing the control's state
 };
 
 // The Qt side's way into a control.
 class TControlAccess {
 public:
-    // The control's peer widget, created (with its parents') when it does not exist yet; null
-    // for a control that cannot have one yet (no parent, and not a form).
+    // The control's peer widget, created (with its parents' and its children's) when it does not
+    // exist yet; null for a control that cannot have one yet (no parent, and not a form).
     static QWidget* NeedPeer(TControl* AControl);
     // The peer widget if it exists, else null.
     static QWidget* Peer(const TControl* AControl);
-    // Where the peers of AControl's children go.
+    // Where the peers of AControl's children go (created when needed), or null.
     static QWidget* ClientWidget(TWinControl* AControl);
-    // Pushes the control's bounds to its peer (after a change computed by vcl).
-    static void PushGeometry(TControl* AControl);
-    // Lets a peer report a bounds change that Qt made (a window resized by the user) back into
-    // the control; re-aligns its children.
-    static void PeerResized(TControl* AControl, int ALeft, int ATop, int AWidth, int AHeight);
-    static void SetBoundsFields(TControl* AControl, int ALeft, int ATop, int AWidth, int AHeight);
-    // The peer widget is going (deleted by Qt, or by us): forget it without touching it.
-    static void DetachPeer(TControl* AControl);
+    // Deletes the peers of AControl and of its children; they are made again when needed.
+    static void DestroyPeer(TControl* AControl);
+    // Stores bounds that Qt decided (a window resized by the user) without pushing them back,
+    // and re-aligns the children when the size changed.
+    static void SetBoundsFromPeer(TControl* AControl, int ALeft, int ATop, int AWidth, int AHeight);
+    // Re-does the Qt focus chain of AControl's window from the controls' tab order.
+    static void UpdateTabChain(TControl* AControl);
+    // Pushes font, colours, hint and enabled state again (after a peer was made differently).
+    static void PushCommonState(TControl* AControl);
 };
 
 // The control whose peer is AWidget, or null (also for a control being destroyed).
 TControl* ControlOfWidget(const QWidget* AWidget);
 // The control whose peer is AWidget or the nearest of its parent widgets.
 TControl* FindControl(const QWidget* AWidget);
-// Marks AWidget as the peer of AControl; every peer gets the common event handling (focus,
-// visibility, close) from this. A widget made by an overridden CreatePeer is bound automatically.
-void BindPeer(QWidget* AWidget, TControl* AControl);
+// The window control that AWidget belongs to: FindControl, then up to the first TWinControl.
+TWinControl* FindWinControl(const QWidget* AWidget);
 
-} // namespace vcl::detail
+// Pushes the control's explicit colours (background, font) into its peer's palette.
+void PushPalette(TControl* AControl);
+
+// A caption without the '&' that marks its accelerator ("&&" stands for one '&').
+QString StripAccelerator(const QString& ACaption);
+// The short part of a hint ("short|long").
+QString ShortHint(const std::string& AHint);
+
+}  // namespace vcl::detail

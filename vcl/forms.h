@@ -97,7 +97,8 @@ public:
     void Release();
 
     [[nodiscard]] TModalResult ModalResult() const { return FModalResult; }
-    void SetModalResult(TModalResult AResult) { FModalResult = AResult; }
+    // Setting a non-zero result ends ShowModal (after the close query and OnClose agree).
+    void SetModalResult(TModalResult AResult);
     // The form is being shown by ShowModal.
     [[nodiscard]] bool Modal() const { return FModalLevel > 0; }
 
@@ -113,6 +114,9 @@ public:
     void SetFormStyle(TFormStyle AStyle) { FFormStyle = AStyle; }
     [[nodiscard]] bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool AKeyPreview) { FKeyPreview = AKeyPreview; }
+    // Kept for descriptions; OnCreate always runs once the description has been read.
+    [[nodiscard]] bool OldCreateOrder() const { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool AOldCreateOrder) { FOldCreateOrder = AOldCreateOrder; }
 
     // The main menu the window shows at its top (top-level forms only). Not owned: the form is
     // told when it goes.
@@ -121,7 +125,13 @@ public:
 
     // The control that has (or gets, when the form is activated) the focus. Not owned.
     [[nodiscard]] TWinControl* ActiveControl() const { return FActiveControl; }
+    // EInvalidOperation when AControl cannot take the focus now (hidden, disabled, elsewhere).
     void SetActiveControl(TWinControl* AControl);
+    // Makes AControl the active control and gives it the focus.
+    void FocusControl(TWinControl* AControl);
+    // AControl (or the control holding it) is going: it stops being the active control. With
+    // ARemoving the focus is not moved elsewhere.
+    void DefocusControl(TWinControl* AControl, bool ARemoving);
     // Focuses the active control, else the first control in focus order, else the form.
     void SetFocus() override;
     // The form's window is the active window.
@@ -162,6 +172,8 @@ protected:
     void CreatePeer(detail::TPeerParams& AParams) override;
     void InitPeer() override;
     void TextChanged() override;
+    void PushBounds() override;
+    void PushVisible() override;
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -177,12 +189,13 @@ private:
     TWindowState FWindowState = wsNormal;
     TFormStyle FFormStyle = fsNormal;
     bool FKeyPreview = false;
+    bool FOldCreateOrder = false;
+    bool FPlaced = false;  // the window has been given its position once
     TMainMenu* FMenu = nullptr;
     TWinControl* FActiveControl = nullptr;
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
     bool FScaled = true;
-    bool FScaleDone = false;
     bool FReleasing = false;
 };
 

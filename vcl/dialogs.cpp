@@ -1,0 +1,146 @@
+#include "vcl/dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+#include "vcl/forms_p.h"
+#include "vcl/forms_testing.h"
+#include "vcl/qtbridge_p.h"
+
+namespace vcl {
+
+namespace {
+
+struct TOpenBox {
+    QMessageBox* Box;
+    std::vector<std::pair<QAbstractButton*, TModalResult>> Buttons;
+};
+
+// The boxes now open, innermost last.
+std::vector<TOpenBox*>& OpenBoxes() {
+    static std::vector<TOpenBox*> boxes;
+    return boxes;
+}
+
+struct TButtonSpec {
+    TMsgDlgBtn Button;
+    const char* Text;
+    TModalResult Result;
+    QMessageBox::ButtonRole Role;
+};
+
+constexpr TButtonSpec ButtonSpecs[] = {
+    {mbYes, "예", mrYes, QMessageBox::YesRole},
+    {mbNo, "아니오", mrNo, QMessageBox::NoRole},
+    {mbOK, "확인", mrOk, QMessageBox::AcceptRole},
+    {mbCancel, "취소", mrCancel, QMessageBox::RejectRole},
+    {mbAbort, "중단", mrAbort, QMessageBox::RejectRole},
+    {mbRetry, "재시도", mrRetry, QMessageBox::AcceptRole},
+    {mbIgnore, "무시", mrIgnore, QMessageBox::AcceptRole},
+    {mbAll, "모두", mrAll, QMessageBox::YesRole},
+    {mbNoToAll, "모두 아니오", mrNoToAll, QMessageBox::NoRole},
+    {mbYesToAll, "모두 예", mrYesToAll, QMessageBox::YesRole},
+    {mbHelp, "도움말", mrNone, QMessageBox::HelpRole},
+};
+
+QString TitleOf(TMsgDlgType AType) {
+    switch (AType) {
+    case mtWarning: return QStringLiteral("경고");
+    case mtError: return QStringLiteral("오류");
+    case mtInformation: return QStringLiteral("정보");
+    case mtConfirmation: return QStringLiteral("확인");
+    default: return QString::fromStdString(Application != nullptr ? Application->Title() : std::string());
+    }
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType AType) {
+    switch (AType) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons, const QString& ATitle) {
+    if (qApp == nullptr || Application == nullptr) throw EInvalidOperation("No application object");
+    if (AButtons == TMsgDlgButtons{}) AButtons << mbOK;
+    QMessageBox box(IconOf(AType), ATitle, QString::fromStdString(AText), QMessageBox::NoButton);
+    box.setTextFormat(Qt::PlainText);
+    TOpenBox open{&box, {}};
+    QAbstractButton* defaultButton = nullptr;
+    QAbstractButton* escapeButton = nullptr;
+    for (const TButtonSpec& spec : ButtonSpecs) {
+        if (!AButtons.Contains(spec.Button)) continue;
+        QPushButton* b = box.addButton(QString::fromUtf8(spec.Text), spec.Role);
+        open.Buttons.emplace_back(b, spec.Result);
+        if (defaultButton == nullptr && (spec.Result == mrOk || spec.Result == mrYes)) defaultButton = b;
+        if (spec.Result == mrCancel || (spec.Result == mrNo && escapeButton == nullptr)) escapeButton = b;
+    }
+    if (defaultButton == nullptr) defaultButton = open.Buttons.front().first;
+    if (escapeButton == nullptr && open.Buttons.size() == 1) escapeButton = open.Buttons.front().first;
+    box.setDefaultButton(static_cast<QPushButton*>(defaultButton));
+    if (escapeButton != nullptr) box.setEscapeButton(escapeButton);
+    box.setWindowModality(Qt::ApplicationModal);
+
+    bool done = false;
+    QObject::connect(&box, &QMessageBox::finished, &box, [&done] {
+        done = true;
+        detail::TAppPrivate::WakeLoops();
+    });
+    OpenBoxes().push_back(&open);
+    struct TPop {
+        ~TPop() { OpenBoxes().pop_back(); }
+    } pop;
+    box.show();
+    detail::TAppPrivate& app = *detail::TAppPrivate::Current;
+    ++app.ModalLevel;
+    struct TLevel {
+        detail::TAppPrivate& App;
+        ~TLevel() { --App.ModalLevel; }
+    } level{app};
+    while (!done && !app.Terminated) app.RunLoopOnce();
+    if (!done) return mrCancel;
+    QAbstractButton* clicked = box.clickedButton();
+    for (const auto& [button, result] : open.Buttons)
+        if (button == clicked) return result;
+    return mrCancel;
+}
+
+}  // namespace
+
+int MessageDlg(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons, int /*AHelpContext*/) {
+    return RunBox(AText, AType, AButtons, TitleOf(AType));
+}
+
+void ShowMessage(const std::string& AText) {
+    RunBox(AText, mtCustom, TMsgDlgButtons{mbOK},
+           QString::fromStdString(Application != nullptr ? Application->Title() : std::string()));
+}
+
+namespace testing {
+
+std::string MessageBoxText() {
+    if (OpenBoxes().empty()) return {};
+    return OpenBoxes().back()->Box->text().toStdString();
+}
+
+bool PressMessageBoxButton(TModalResult AResult) {
+    if (OpenBoxes().empty()) return false;
+    for (const auto& [button, result] : OpenBoxes().back()->Buttons) {
+        if (result == AResult) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace testing
+}  // namespace vcl

@@ -1,0 +1,1074 @@
+#include "vcl/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "vcl/actnlist.h"
+#include "vcl/controls_p.h"
+#include "vcl/forms_p.h"
+#include "vcl/menus.h"
+#include "vcl/menus_p.h"
+#include "vcl/qtbridge_p.h"
+#include "vcl/stdctrls.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+const TIdentMap& ModalResultIdents() {
+    static const TIdentMap map{"TModalResult",
+                               {{"mrNone", mrNone},
+                                {"mrOk", mrOk},
+                                {"mrCancel", mrCancel},
+                                {"mrAbort", mrAbort},
+                                {"mrRetry", mrRetry},
+                                {"mrIgnore", mrIgnore},
+                                {"mrYes", mrYes},
+                                {"mrNo", mrNo},
+                                {"mrAll", mrAll},
+                                {"mrNoToAll", mrNoToAll},
+                                {"mrYesToAll", mrYesToAll}}};
+    return map;
+}
+
+VCL_PUBLISH(TScrollingWinControl) {
+    p.Property("AutoScroll", &TScrollingWinControl::AutoScroll, &TScrollingWinControl::SetAutoScroll);
+}
+
+VCL_PUBLISH(TCustomForm) {
+    p.Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
+    p.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
+    p.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
+    p.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle);
+    p.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons);
+    p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition);
+    p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState);
+    p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle);
+    p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview);
+    p.Property("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder);
+    p.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+    p.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
+    p.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
+    p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled);
+    p.Property("ModalResult", &TCustomForm::ModalResult, &TCustomForm::SetModalResult, &ModalResultIdents());
+    p.Event("OnClose", &TCustomForm::OnClose);
+    p.Event("OnCloseQuery", &TCustomForm::OnCloseQuery);
+    p.Event("OnCreate", &TCustomForm::OnCreate);
+    p.Event("OnDestroy", &TCustomForm::OnDestroy);
+    p.Event("OnShow", &TCustomForm::OnShow);
+    p.Event("OnHide", &TCustomForm::OnHide);
+    p.Event("OnActivate", &TCustomForm::OnActivate);
+    p.Event("OnDeactivate", &TCustomForm::OnDeactivate);
+}
+VCL_PUBLISH(TForm) {}
+VCL_PUBLISH(TApplication) {}
+
+namespace detail {
+
+namespace {
+
+// Frame margins of a framed top-level window before the window manager has said what they are:
+// those of the last window it framed, else nothing (the window is corrected once framed).
+QMargins& EstimatedFrame() {
+    static QMargins margins;
+    return margins;
+}
+
+bool HasFrame(const TCustomForm* AForm) { return AForm->BorderStyle() != bsNone; }
+
+}  // namespace
+
+// The window of a form: the menu bar at its top (top-level forms with a menu), the client area
+// below it. Embedded in another form, the same widget is a borderless child.
+class TFormWindow final : public QWidget {
+public:
+    explicit TFormWindow(QWidget* AParent) : QWidget(AParent), Client(new QWidget(this)) {
+        setAutoFillBackground(true);
+        Client->setObjectName(QStringLiteral("client"));
+    }
+
+    QWidget* Client;
+    QPointer<QMenuBar> Bar;
+    QMargins Used;         // the frame margins that the client size was computed with
+    QSize Requested;       // the size last asked for; anything else came from outside
+    bool MarginsReal = false;
+
+    TCustomForm* Form() const { return dyn_cast<TCustomForm>(ControlOfWidget(this)); }
+
+    int MenuHeight() const {
+        if (Bar == nullptr || !isWindow() || Bar->parentWidget() != this || Bar->actions().isEmpty()) return 0;
+        const int h = Bar->heightForWidth(std::max(width(), 1));
+        return h > 0 ? h : Bar->sizeHint().height();
+    }
+
+    void LayoutInside() {
+        const int bar = MenuHeight();
+        if (Bar != nullptr && Bar->parentWidget() == this) {
+            Bar->setGeometry(0, 0, width(), bar);
+            Bar->setVisible(bar > 0);
+        }
+        Client->setGeometry(0, bar, width(), std::max(height() - bar, 0));
+    }
+
+    // The window manager's frame, once it has framed the window; the estimate before that.
+    QMargins FrameNow() {
+        if (!isWindow()) return {};
+        if (const TCustomForm* form = Form(); form != nullptr && !HasFrame(form)) return {};
+        const QWindow* handle = windowHandle();
+        if (handle != nullptr && handle->handle() != nullptr) {
+            const QMargins m = handle->frameMargins();
+            if (!m.isNull()) {
+                MarginsReal = true;
+                EstimatedFrame() = m;
+                return m;
+            }
+        }
+        return MarginsReal ? Used : EstimatedFrame();
+    }
+
+    // Once the real frame is known the outer size stays what the form says and the client size
+    // follows.
+    void CheckFrame() {
+        if (!isWindow()) return;
+        const QMargins m = FrameNow();
+        if (m == Used) return;
+        if (TCustomForm* form = Form()) TFormAccess::ApplyBounds(form);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override {
+        // The close box and the window manager's close request run the close procedure, which
+        // decides itself whether and how the window goes.
+        AEvent->ignore();
+        Guarded([this] {
+            if (TCustomForm* form = Form()) form->Close();
+        });
+    }
+
+    void resizeEvent(QResizeEvent* AEvent) override {
+        QWidget::resizeEvent(AEvent);
+        Guarded([this] {
+            LayoutInside();
+            TCustomForm* form = Form();
+            if (form == nullptr) return;
+            if (isWindow()) {
+                if (size() != Requested) {
+                    Requested = size();
+                    TControlAccess::SetBoundsFromPeer(form, form->Left(), form->Top(),
+                                                      width() + Used.left() + Used.right(),
+                                                      height() + Used.top() + Used.bottom());
+                }
+                CheckFrame();
+            }
+            form->Realign();
+        });
+    }
+
+    void moveEvent(QMoveEvent* AEvent) override {
+        QWidget::moveEvent(AEvent);
+        Guarded([this] {
+            CheckFrame();
+            TCustomForm* form = Form();
+            if (form == nullptr || !isWindow() || !isVisible() || !MarginsReal) return;
+            const QPoint at = pos();
+            if (at.x() != form->Left() || at.y() != form->Top())
+                TControlAccess::SetBoundsFromPeer(form, at.x(), at.y(), form->Width(), form->Height());
+        });
+    }
+
+    void showEvent(QShowEvent* AEvent) override {
+        QWidget::showEvent(AEvent);
+        Guarded([this] { CheckFrame(); });
+    }
+
+    bool event(QEvent* AEvent) override {
+        switch (AEvent->type()) {
+        case QEvent::WindowActivate:
+            Guarded([this] {
+                CheckFrame();
+                if (TCustomForm* form = Form()) form->OnActivate(form);
+            });
+            break;
+        case QEvent::WindowDeactivate:
+            Guarded([this] {
+                if (TCustomForm* form = Form()) form->OnDeactivate(form);
+            });
+            break;
+        default: break;
+        }
+        return QWidget::event(AEvent);
+    }
+
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        // The menu bar's items change when menus are built or merged: its height may change.
+        if (AWatched == Bar.data()) {
+            switch (AEvent->type()) {
+            case QEvent::ActionAdded:
+            case QEvent::ActionRemoved:
+            case QEvent::ActionChanged:
+            case QEvent::LayoutRequest:
+                Guarded([this] { TFormAccess::MenuLayoutChanged(this); });
+                break;
+            default: break;
+            }
+        }
+        return false;
+    }
+};
+
+TFormWindow* TFormAccess::Window(const TCustomForm* AForm) {
+    return static_cast<TFormWindow*>(TControlAccess::Peer(AForm));
+}
+
+void TFormAccess::ApplyBounds(TCustomForm* AForm) { AForm->PushBounds(); }
+
+// The bar's height changed: the outer size stays, the client area takes what is left.
+void TFormAccess::MenuLayoutChanged(TFormWindow* AWindow) {
+    const int before = AWindow->Client->height();
+    AWindow->LayoutInside();
+    if (AWindow->Client->height() != before)
+        if (TCustomForm* form = AWindow->Form()) form->Realign();
+}
+
+void TFormAccess::AttachMenuBar(TCustomForm* AForm) {
+    TFormWindow* window = Window(AForm);
+    if (window == nullptr) return;
+    QMenuBar* bar = nullptr;
+    if (AForm->Menu() != nullptr && AForm->Parent() == nullptr) bar = MenuBarOf(AForm->Menu());
+    if (window->Bar != bar) DetachMenuBar(AForm);
+    if (bar != nullptr && window->Bar != bar) {
+        window->Bar = bar;
+        bar->setParent(window);
+        bar->installEventFilter(window);
+        bar->show();
+    }
+    window->LayoutInside();
+}
+
+// The menu bar belongs to its menu: it leaves the window before the window goes, so that deleting
+// the window never deletes it.
+void TFormAccess::DetachMenuBar(TCustomForm* AForm) {
+    TFormWindow* window = Window(AForm);
+    if (window == nullptr || window->Bar == nullptr) return;
+    QMenuBar* bar = window->Bar;
+    window->Bar = nullptr;
+    bar->removeEventFilter(window);
+    if (bar->parentWidget() == window) {
+        bar->hide();
+        bar->setParent(nullptr);
+    }
+    window->LayoutInside();
+}
+
+Qt::WindowFlags TFormAccess::WindowFlagsOf(const TCustomForm* AForm) {
+    if (AForm->Parent() != nullptr) return Qt::Widget;
+    const TBorderIcons icons = AForm->BorderIcons();
+    Qt::WindowFlags flags;
+    switch (AForm->BorderStyle()) {
+    case bsNone: return Qt::Window | Qt::FramelessWindowHint;
+    case bsDialog: flags = Qt::Dialog; break;
+    case bsToolWindow:
+    case bsSizeToolWin: flags = Qt::Tool; break;
+    default: flags = Qt::Window; break;
+    }
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons.Contains(biSystemMenu)) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        // A dialog frame and a tool window have no minimise or maximise box.
+        const bool boxes = AForm->BorderStyle() == bsSingle || AForm->BorderStyle() == bsSizeable;
+        if (boxes && icons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+        if (boxes && icons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+        if (icons.Contains(biHelp) && !(boxes && (icons.Contains(biMinimize) || icons.Contains(biMaximize))))
+            flags |= Qt::WindowContextHelpButtonHint;
+    }
+    return flags;
+}
+
+bool TFormAccess::Sizeable(const TCustomForm* AForm) {
+    return AForm->BorderStyle() == bsSizeable || AForm->BorderStyle() == bsSizeToolWin;
+}
+
+// Re-applies the window flags; Qt hides a window whose flags change, so it is shown again.
+void TFormAccess::ApplyWindowFlags(TCustomForm* AForm) {
+    TFormWindow* window = Window(AForm);
+    if (window == nullptr) return;
+    const Qt::WindowFlags flags = WindowFlagsOf(AForm);
+    if (window->windowFlags() == flags) return;
+    const bool shown = window->isVisible();
+    window->setWindowFlags(flags);
+    AForm->PushBounds();
+    if (shown) window->show();
+}
+
+}  // namespace detail
+
+using detail::TControlAccess;
+using detail::TFormAccess;
+using detail::TFormWindow;
+
+// --- TScrollingWinControl ----------------------------------------------------------------------
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+// --- TCustomForm -------------------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+    TControl::SetVisible(false);
+    SetColor(clBtnFace);
+    SetParentFont(false);
+    // The platform's design size of a new form.
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+    Destroying();
+    try {
+        OnDestroy(this);
+    } catch (...) {
+        detail::ReportEscaped(std::current_exception());
+    }
+    if (FMenu != nullptr) FMenu->RemoveFreeNotification(this);
+    if (FActiveControl != nullptr) FActiveControl->RemoveFreeNotification(this);
+    FMenu = nullptr;
+    FActiveControl = nullptr;
+    TFormAccess::DetachMenuBar(this);
+}
+
+void TCustomForm::CreatePeer(detail::TPeerParams& AParams) {
+    auto* window = new TFormWindow(AParams.ParentWidget);
+    AParams.Widget = window;
+    AParams.ClientWidget = window->Client;
+}
+
+void TCustomForm::InitPeer() {
+    TFormWindow* window = TFormAccess::Window(this);
+    window->setWindowFlags(TFormAccess::WindowFlagsOf(this));
+    window->setWindowTitle(QString::fromStdString(Caption()));
+    TFormAccess::AttachMenuBar(this);
+    PushBounds();
+}
+
+void TCustomForm::TextChanged() {
+    if (TFormWindow* window = TFormAccess::Window(this)) {
+        window->setWindowTitle(QString::fromStdString(Caption()));
+        window->setAccessibleName(QString::fromStdString(Caption()));
+    }
+}
+
+TRect TCustomForm::ClientRect() const {
+    if (Parent() != nullptr) return Rect(0, 0, Width(), Height());
+    const TFormWindow* window = TFormAccess::Window(this);
+    QMargins m;
+    int bar = 0;
+    if (window != nullptr && window->isWindow()) {
+        m = window->Used;
+        bar = window->MenuHeight();
+    } else if (BorderStyle() != bsNone) {
+        m = detail::EstimatedFrame();
+    }
+    if (window == nullptr && FMenu != nullptr) {
+        if (QMenuBar* menuBar = detail::MenuBarOf(FMenu); menuBar != nullptr && !menuBar->actions().isEmpty())
+            bar = menuBar->sizeHint().height();
+    }
+    return Rect(0, 0, std::max(Width() - m.left() - m.right(), 0),
+                std::max(Height() - m.top() - m.bottom() - bar, 0));
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (ALeft != Left() || ATop != Top()) FPlaced = true;
+    TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomForm::PushBounds() {
+    TFormWindow* window = TFormAccess::Window(this);
+    if (window == nullptr) return;
+    if (!window->isWindow()) {
+        window->setGeometry(Left(), Top(), std::max(Width(), 0), std::max(Height(), 0));
+        window->LayoutInside();
+        return;
+    }
+    const QMargins m = window->FrameNow();
+    window->Used = m;
+    const QSize size(std::max(Width() - m.left() - m.right(), 0), std::max(Height() - m.top() - m.bottom(), 0));
+    window->Requested = size;
+    if (TFormAccess::Sizeable(this)) {
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->resize(size);
+    } else {
+        window->setFixedSize(size);
+    }
+    if (FPlaced) window->move(Left(), Top());
+    window->LayoutInside();
+    Realign();
+}
+
+void TCustomForm::PushVisible() {
+    TFormWindow* window = TFormAccess::Window(this);
+    if (window == nullptr) return;
+    if (!Visible()) {
+        window->hide();
+        return;
+    }
+    if (window->isWindow()) {
+        if (!FPlaced) {
+            // Positions other than the designed one are worked out when the window first shows.
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+            TCustomForm* over = nullptr;
+            if (FPosition == poMainFormCenter && Application != nullptr && Application->MainForm() != this)
+                over = Application->MainForm();
+            if (FPosition == poOwnerFormCenter) over = dyn_cast<TCustomForm>(Owner());
+            if (over != nullptr && !over->Visible()) over = nullptr;
+            switch (FPosition) {
+            case poScreenCenter:
+            case poDesktopCenter:
+            case poMainFormCenter:
+            case poOwnerFormCenter:
+                if (over != nullptr)
+                    SetBounds(over->Left() + (over->Width() - Width()) / 2, over->Top() + (over->Height() - Height()) / 2,
+                              Width(), Height());
+                else
+                    SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2,
+                              Width(), Height());
+                break;
+            case poDesigned: FPlaced = true; break;
+            default: break;
+            }
+            if (FPlaced) window->move(Left(), Top());
+        }
+        switch (FWindowState) {
+        case wsMaximized: window->showMaximized(); break;
+        case wsMinimized: window->showMinimized(); break;
+        default: window->show(); break;
+        }
+        window->raise();
+        window->activateWindow();
+    } else {
+        window->show();
+    }
+}
+
+void TCustomForm::SetVisible(bool AVisible) {
+    if (AVisible == Visible()) {
+        if (AVisible && TControlAccess::Peer(this) == nullptr) PushVisible();
+        return;
+    }
+    if (AVisible) {
+        DoShow();
+        TScrollingWinControl::SetVisible(true);
+        if (TControlAccess::Peer(this) == nullptr) TControlAccess::NeedPeer(this);
+    } else {
+        TScrollingWinControl::SetVisible(false);
+        DoHide();
+    }
+}
+
+void TCustomForm::Show() {
+    SetVisible(true);
+    if (TFormWindow* window = TFormAccess::Window(this)) {
+        window->raise();
+        if (window->isWindow()) window->activateWindow();
+    }
+}
+
+void TCustomForm::DoShow() { OnShow(this); }
+
+void TCustomForm::DoHide() { OnHide(this); }
+
+void TCustomForm::SetParent(TWinControl* AParent) {
+    if (AParent == Parent()) return;
+    TFormWindow* window = TFormAccess::Window(this);
+    if (window != nullptr) TFormAccess::DetachMenuBar(this);
+    TScrollingWinControl::SetParent(AParent);
+    if (window == nullptr || TFormAccess::Window(this) == nullptr) return;
+    // The same window widget moves between being a window and being a child of another form.
+    QWidget* target = AParent != nullptr ? TControlAccess::ClientWidget(AParent) : nullptr;
+    if (AParent != nullptr && target == nullptr) {
+        TControlAccess::DestroyPeer(this);
+        return;
+    }
+    const bool shown = Visible();
+    window->hide();
+    window->setParent(target, TFormAccess::WindowFlagsOf(this));
+    window->Requested = QSize();
+    TFormAccess::AttachMenuBar(this);
+    PushBounds();
+    if (shown) PushVisible();
+    TControlAccess::UpdateTabChain(this);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle AStyle) {
+    if (AStyle == FBorderStyle) return;
+    FBorderStyle = AStyle;
+    if (AStyle == bsNone || AStyle == bsDialog) SetAutoScroll(false);
+    TFormAccess::ApplyWindowFlags(this);
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons AIcons) {
+    if (AIcons == FBorderIcons) return;
+    FBorderIcons = AIcons;
+    TFormAccess::ApplyWindowFlags(this);
+}
+
+void TCustomForm::SetPosition(TPosition APosition) {
+    FPosition = APosition;
+    if (APosition != poDesigned) FPlaced = false;
+}
+
+void TCustomForm::SetWindowState(TWindowState AState) {
+    if (AState == FWindowState) return;
+    FWindowState = AState;
+    TFormWindow* window = TFormAccess::Window(this);
+    if (window == nullptr || !window->isVisible() || !window->isWindow()) return;
+    switch (AState) {
+    case wsMaximized: window->showMaximized(); break;
+    case wsMinimized: window->showMinimized(); break;
+    default: window->showNormal(); break;
+    }
+}
+
+void TCustomForm::SetMenu(TMainMenu* AMenu) {
+    if (AMenu == FMenu) return;
+    if (FMenu != nullptr) FMenu->RemoveFreeNotification(this);
+    TFormAccess::DetachMenuBar(this);
+    FMenu = AMenu;
+    if (FMenu != nullptr) FMenu->FreeNotification(this);
+    TFormAccess::AttachMenuBar(this);
+    Realign();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TScrollingWinControl::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == FMenu) {
+        TFormAccess::DetachMenuBar(this);
+        FMenu = nullptr;
+        if (!IsDestroying()) Realign();
+    }
+    if (AComponent == FActiveControl) FActiveControl = nullptr;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* AControl) {
+    if (AControl == FActiveControl) return;
+    if (AControl != nullptr && !IsLoading()) {
+        if (AControl == this || GetParentForm(AControl, false) == nullptr || !ContainsControl(AControl) ||
+            (Visible() && !AControl->CanFocus()))
+            throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    }
+    if (FActiveControl != nullptr) FActiveControl->RemoveFreeNotification(this);
+    FActiveControl = AControl;
+    if (FActiveControl != nullptr) FActiveControl->FreeNotification(this);
+    if (FActiveControl != nullptr && !IsLoading() && Visible())
+        if (QWidget* w = TControlAccess::NeedPeer(FActiveControl)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomForm::FocusControl(TWinControl* AControl) {
+    if (!AControl->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (FActiveControl != AControl) {
+        if (FActiveControl != nullptr) FActiveControl->RemoveFreeNotification(this);
+        FActiveControl = AControl;
+        FActiveControl->FreeNotification(this);
+    }
+    if (QWidget* w = TControlAccess::NeedPeer(AControl)) {
+        // The internal buttons of a composite control (a radio group) take the focus for it.
+        if (w->focusPolicy() == Qt::NoFocus) {
+            for (QWidget* inner : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (inner->focusPolicy() != Qt::NoFocus && inner->isVisibleTo(w)) {
+                    w = inner;
+                    break;
+                }
+        }
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TCustomForm::DefocusControl(TWinControl* AControl, bool ARemoving) {
+    if (FActiveControl == nullptr || !AControl->ContainsControl(FActiveControl)) return;
+    FActiveControl->RemoveFreeNotification(this);
+    FActiveControl = nullptr;
+    (void)ARemoving;
+}
+
+namespace {
+TWinControl* FirstFocusable(const TWinControl* AParent) {
+    for (TWinControl* c : AParent->TabList()) {
+        if (!c->Visible() || !c->Enabled()) continue;
+        if (c->TabStop() && c->CanFocus()) return c;
+        if (TWinControl* inner = FirstFocusable(c)) return inner;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void TCustomForm::SetFocus() {
+    if (!Visible() || !Enabled()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    TFormWindow* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
+    if (window != nullptr && window->isWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
+    TWinControl* target = FActiveControl != nullptr && FActiveControl->CanFocus() ? FActiveControl : FirstFocusable(this);
+    if (target != nullptr) {
+        FocusControl(target);
+    } else if (window != nullptr) {
+        window->Client->setFocusPolicy(Qt::StrongFocus);
+        window->Client->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TCustomForm::Active() const {
+    const TFormWindow* window = TFormAccess::Window(this);
+    return window != nullptr && window->isActiveWindow();
+}
+
+void TCustomForm::SetModalResult(TModalResult AResult) {
+    FModalResult = AResult;
+    if (AResult != mrNone && FModalLevel > 0) detail::TAppPrivate::WakeLoops();
+}
+
+void TCustomForm::Loaded() {
+    TScrollingWinControl::Loaded();
+    // Bounds were designed at PixelsPerInch; scale them to the screen's density.
+    const QScreen* screen = qApp != nullptr ? QGuiApplication::primaryScreen() : nullptr;
+    if (FScaled && screen != nullptr) {
+        const int dpi = qRound(screen->logicalDotsPerInch());
+        if (dpi > 0 && FPixelsPerInch > 0 && dpi != FPixelsPerInch) {
+            ChangeScale(dpi, FPixelsPerInch);
+            FPixelsPerInch = dpi;
+        }
+    }
+    OnCreate(this);
+}
+
+bool TCustomForm::CloseQuery() {
+    bool canClose = true;
+    OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& AAction) { OnClose(this, AAction); }
+
+void TCustomForm::Close() {
+    // A modal form ends through its loop, which asks CloseQuery and OnClose.
+    if (FModalLevel > 0) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application != nullptr && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide: SetVisible(false); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+    }
+}
+
+void TCustomForm::Release() {
+    if (FReleasing || Application == nullptr) return;
+    FReleasing = true;
+    auto ref = std::make_shared<TComponentRef<TCustomForm>>(this);
+    Application->Post([ref] { delete ref->Get(); });
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (Visible() || !Enabled() || FModalLevel > 0 || Parent() != nullptr)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    if (Application == nullptr) throw EInvalidOperation("No application object");
+    detail::TAppPrivate& app = *Application->FPrivate;
+    FModalResult = mrNone;
+    TFormWindow* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
+    if (window != nullptr) window->setWindowModality(Qt::ApplicationModal);
+    ++FModalLevel;
+    ++app.ModalLevel;
+    // Whatever way the loop ends (a result, a quit request, an exception from a close handler),
+    // the form is hidden and the other windows work again.
+    struct TRestore {
+        TCustomForm* Form;
+        detail::TAppPrivate& App;
+        ~TRestore() {
+            --Form->FModalLevel;
+            --App.ModalLevel;
+            detail::Guarded([this] { Form->SetVisible(false); });
+            if (TFormWindow* w = TFormAccess::Window(Form)) w->setWindowModality(Qt::NonModal);
+        }
+    } restore{this, app};
+    Show();
+    if (FActiveControl == nullptr || !FActiveControl->CanFocus()) {
+        if (TWinControl* first = FirstFocusable(this)) FocusControl(first);
+    }
+    while (true) {
+        if (app.Terminated) {
+            FModalResult = mrCancel;
+            break;
+        }
+        if (FModalResult != mrNone) {
+            // The platform's end of a modal form: the close query and OnClose may keep it open.
+            TCloseAction action = caNone;
+            if (CloseQuery()) {
+                action = caHide;
+                DoClose(action);
+            }
+            if (action == caNone) {
+                FModalResult = mrNone;
+            } else {
+                if (action == caFree) Release();
+                break;
+            }
+            continue;
+        }
+        app.RunLoopOnce();
+    }
+    return FModalResult;
+}
+
+bool TCustomForm::IsShortCut(TShortCut AShortCut) {
+    if (AShortCut == 0) return false;
+    if (FMenu != nullptr && FMenu->IsShortCut(AShortCut)) return true;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        if (auto* list = dyn_cast<TCustomActionList>(Components(i)))
+            if (list->IsShortCut(AShortCut)) return true;
+    }
+    return false;
+}
+
+// --- TForm -------------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+
+// --- The application ---------------------------------------------------------------------------
+
+namespace detail {
+
+namespace {
+const QEvent::Type WorkEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type QuitEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TWorkEvent final : public QEvent {
+public:
+    explicit TWorkEvent(std::function<void()> AWork) : QEvent(WorkEventType), Work(std::move(AWork)) {}
+    std::function<void()> Work;
+};
+
+TButton* FindButton(TWinControl* AParent, bool ADefault) {
+    for (int i = 0; i < AParent->ControlCount(); ++i) {
+        TControl* c = AParent->Controls(i);
+        if (auto* button = dyn_cast<TButton>(c)) {
+            if ((ADefault ? button->Default() : button->Cancel()) && button->CanFocus()) return button;
+        } else if (auto* wc = dyn_cast<TWinControl>(c)) {
+            if (TButton* inner = FindButton(wc, ADefault)) return inner;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+// The application's Qt side: posted work and quit requests, the key handling of every window,
+// and focus tracking.
+class TAppObject final : public QObject {
+public:
+    explicit TAppObject(TAppPrivate& APrivate) : FPrivate(APrivate) {}
+
+    bool event(QEvent* AEvent) override {
+        if (AEvent->type() == WorkEventType) {
+            auto* work = static_cast<TWorkEvent*>(AEvent);
+            Guarded([work] { work->Work(); });
+            return true;
+        }
+        if (AEvent->type() == QuitEventType) {
+            // Taking the request: every loop of ours ends; a modal one with mrCancel.
+            FPrivate.Terminated = true;
+            TAppPrivate::WakeLoops();
+            return true;
+        }
+        return QObject::event(AEvent);
+    }
+
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(AWatched);
+        // The filter also sees the event again on every parent it propagates to: only the first
+        // receiver counts.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr ? widget != focus : !widget->isWindow()) return false;
+        return GuardedResult(false, [&] { return HandleKey(widget, *static_cast<QKeyEvent*>(AEvent)); });
+    }
+
+    static void FocusChanged(QWidget* AOld, QWidget* ANow) {
+        TWinControl* before = AOld != nullptr ? FindWinControl(AOld) : nullptr;
+        TWinControl* after = ANow != nullptr ? FindWinControl(ANow) : nullptr;
+        if (before == after) return;
+        if (before != nullptr && !before->Is<TCustomForm>()) before->OnExit(before);
+        if (after == nullptr || after->Is<TCustomForm>()) return;
+        for (TCustomForm* form = GetParentForm(after, false); form != nullptr;
+             form = form->Parent() != nullptr ? GetParentForm(form->Parent(), false) : nullptr)
+            TFormAccess::NoteActive(form, after);
+        after->OnEnter(after);
+    }
+
+private:
+    static bool HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
+        TControl* control = FindControl(AWidget);
+        if (control == nullptr) return false;  // a window of Qt's own (a message box)
+        TCustomForm* form = GetParentForm(control, true);
+        if (form == nullptr) return false;
+        const TShortCut shortCut = ShortCutFromKeyEvent(AEvent);
+        if (shortCut != 0 && form->IsShortCut(shortCut)) return true;
+
+        const Qt::KeyboardModifiers mods = AEvent.modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::NoModifier) return false;
+        if (AEvent.key() == Qt::Key_Return || AEvent.key() == Qt::Key_Enter) {
+            // A focused button takes Enter itself; anywhere else the default button does.
+            if (auto* focused = dyn_cast<TButton>(control)) {
+                if (focused->Enabled()) focused->Click();
+                return true;
+            }
+            if (TButton* button = FindButton(form, true)) {
+                button->Click();
+                return true;
+            }
+            return false;
+        }
+        if (AEvent.key() == Qt::Key_Escape) {
+            if (TButton* button = FindButton(form, false)) {
+                button->Click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TAppPrivate& FPrivate;
+};
+
+TAppPrivate* TAppPrivate::Current = nullptr;
+
+TAppPrivate::TAppPrivate() : Object(std::make_unique<TAppObject>(*this)) {
+    Current = this;
+    if (qApp != nullptr) {
+        qApp->installEventFilter(Object.get());
+        QObject::connect(qApp, &QApplication::focusChanged, Object.get(),
+                         [](QWidget* AOld, QWidget* ANow) { Guarded([&] { TAppObject::FocusChanged(AOld, ANow); }); });
+    }
+}
+
+TAppPrivate::~TAppPrivate() {
+    if (qApp != nullptr) qApp->removeEventFilter(Object.get());
+    if (Current == this) Current = nullptr;
+}
+
+void TAppPrivate::WakeLoops() {
+    if (Current == nullptr) return;
+    for (QEventLoop* loop : Current->Loops) loop->exit();
+}
+
+// One turn of a loop of ours: handles messages until something asks the loops to look at their
+// condition again (a quit request, a modal result).
+void TAppPrivate::RunLoopOnce() {
+    QEventLoop loop;
+    Loops.push_back(&loop);
+    struct TPop {
+        std::vector<QEventLoop*>& Loops;
+        ~TPop() { Loops.pop_back(); }
+    } pop{Loops};
+    loop.exec();
+}
+
+void TAppPrivate::PostQuit() {
+    if (qApp != nullptr) QCoreApplication::postEvent(Object.get(), new QEvent(QuitEventType));
+}
+
+void TAppPrivate::Post(std::function<void()> AWork) {
+    if (qApp != nullptr) QCoreApplication::postEvent(Object.get(), new TWorkEvent(std::move(AWork)));
+}
+
+void TAppPrivate::Reset() {
+    QCoreApplication::removePostedEvents(Object.get(), QuitEventType);
+    QCoreApplication::removePostedEvents(Object.get(), WorkEventType);
+    Terminated = false;
+}
+
+void TFormAccess::NoteActive(TCustomForm* AForm, TWinControl* AControl) {
+    if (AForm->FActiveControl == AControl || AControl == AForm || !AForm->ContainsControl(AControl)) return;
+    if (AForm->FActiveControl != nullptr) AForm->FActiveControl->RemoveFreeNotification(AForm);
+    AForm->FActiveControl = AControl;
+    AControl->FreeNotification(AForm);
+}
+
+bool HasDisplay() {
+    if (qApp == nullptr) return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+namespace {
+std::string ClassOf(const std::exception& AException) {
+    if (const auto* e = dynamic_cast<const Exception*>(&AException)) return e->ClassName();
+    return "Exception";
+}
+
+void ReportToStderr(const std::exception& AException) {
+    const std::string title = Application != nullptr ? Application->Title() : std::string("appshell");
+    std::fprintf(stderr, "%s: %s: %s\n", title.c_str(), ClassOf(AException).c_str(), AException.what());
+    std::fflush(stderr);
+}
+
+// A modal error box that waits for the user; Enter presses its one button.
+void ErrorBox(const std::exception& AException) {
+    if (!HasDisplay()) return;
+    const QString title =
+        QString::fromStdString(Application != nullptr ? Application->Title() : std::string("appshell"));
+    QMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()), QMessageBox::NoButton);
+    QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(static_cast<QAbstractButton*>(ok));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+}  // namespace
+
+}  // namespace detail
+
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), FPrivate(std::make_unique<detail::TAppPrivate>()) {
+    FExeName = qApp != nullptr ? QCoreApplication::applicationFilePath().toStdString() : std::string();
+    if (FExeName.empty() && qApp != nullptr && !QCoreApplication::arguments().isEmpty())
+        FExeName = QCoreApplication::arguments().constFirst().toStdString();
+    FTitle = TitleFromExeName(FExeName);
+}
+
+TApplication::~TApplication() {
+    Destroying();
+    // The forms go while the Qt side of the application still exists.
+    DestroyComponents();
+    if (FMainForm != nullptr) FMainForm->RemoveFreeNotification(this);
+    FMainForm = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+TCustomForm* TApplication::CreateForm(TClass AFormClass) {
+    if (AFormClass == nullptr || !AFormClass->InheritsFrom(classid<TCustomForm>()))
+        throw EInvalidOperation(Format("%s is not a form class", AFormClass != nullptr ? AFormClass->ClassName() : "nil"));
+    auto* form = static_cast<TCustomForm*>(AFormClass->Create(this));
+    if (FMainForm == nullptr) {
+        FMainForm = form;
+        FMainForm->FreeNotification(this);
+    }
+    return form;
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+    if (FPrivate->Terminated) return;
+    if (FMainForm != nullptr) FMainForm->Show();
+    while (!FPrivate->Terminated) FPrivate->RunLoopOnce();
+}
+
+void TApplication::Terminate() { FPrivate->PostQuit(); }
+
+bool TApplication::Terminated() const { return FPrivate->Terminated; }
+
+void TApplication::ProcessMessages() {
+    if (qApp != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Post(std::function<void()> AWork) { FPrivate->Post(std::move(AWork)); }
+
+int TApplication::ModalLevel() const { return FPrivate->ModalLevel; }
+
+void TApplication::HandleException(const std::exception& AException) noexcept {
+    try {
+        if (OnException.Assigned()) {
+            if (const auto* e = dynamic_cast<const Exception*>(&AException))
+                OnException(this, *e);
+            else
+                OnException(this, Exception(AException.what()));
+        } else {
+            ShowException(AException);
+        }
+    } catch (const std::exception& second) {
+        detail::ReportToStderr(second);
+    } catch (...) {
+        std::fputs("exception while reporting an exception\n", stderr);
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr AException) noexcept {
+    if (!AException) return;
+    try {
+        std::rethrow_exception(AException);
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(Exception("Unknown exception"));
+    }
+}
+
+void TApplication::ShowException(const std::exception& AException) noexcept {
+    detail::ReportToStderr(AException);
+    try {
+        detail::ErrorBox(AException);
+    } catch (...) {
+        std::fputs("the error box could not be shown\n", stderr);
+    }
+}
+
+std::string TitleFromExeName(const std::string& AExeName) {
+    QString name = QString::fromStdString(AExeName);
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    name = name.mid(slash + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) name.truncate(dot);
+    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    return name.toStdString();
+}
+
+void ShowLastChanceException(std::exception_ptr AException) noexcept {
+    if (!AException) return;
+    try {
+        std::rethrow_exception(AException);
+    } catch (const std::exception& e) {
+        detail::ReportToStderr(e);
+        try {
+            detail::ErrorBox(e);
+        } catch (...) {
+        }
+    } catch (...) {
+        const Exception unknown("Unknown exception");
+        detail::ReportToStderr(unknown);
+        try {
+            detail::ErrorBox(unknown);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace vcl

@@ -1,0 +1,63 @@
+// Private: the Qt side of forms and of the application object, for vcl .cpp files.
+#pragma once
+
+#include <QEvent>
+#include <Qt>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "vcl/forms.h"
+
+class QEventLoop;
+
+namespace vcl::detail {
+
+class TFormWindow;  // forms.cpp: the window widget of a form
+class TAppObject;   // forms.cpp: posted work, quit requests, key handling
+
+// The Qt side's way into a form.
+class TFormAccess {
+public:
+    static TFormWindow* Window(const TCustomForm* AForm);
+    static void ApplyBounds(TCustomForm* AForm);
+    static void MenuLayoutChanged(TFormWindow* AWindow);
+    // Puts the menu bar of the form's menu at the top of its window (top-level forms only).
+    static void AttachMenuBar(TCustomForm* AForm);
+    static void DetachMenuBar(TCustomForm* AForm);
+    static Qt::WindowFlags WindowFlagsOf(const TCustomForm* AForm);
+    static bool Sizeable(const TCustomForm* AForm);
+    static void ApplyWindowFlags(TCustomForm* AForm);
+    // AControl got the focus: it becomes AForm's active control without being focused again.
+    static void NoteActive(TCustomForm* AForm, TWinControl* AControl);
+};
+
+// The application's loop state.
+struct TAppPrivate {
+    TAppPrivate();
+    ~TAppPrivate();
+    TAppPrivate(const TAppPrivate&) = delete;
+    TAppPrivate& operator=(const TAppPrivate&) = delete;
+
+    // Runs one turn of a loop: until WakeLoops. The caller checks its own condition around it.
+    void RunLoopOnce();
+    void PostQuit();
+    void Post(std::function<void()> AWork);
+    // Forgets quit requests and work still queued, and a quit request already taken.
+    void Reset();
+    // Ends the current turn of every loop of ours, so that each looks at its condition again.
+    static void WakeLoops();
+
+    static TAppPrivate* Current;
+
+    std::unique_ptr<TAppObject> Object;
+    std::vector<QEventLoop*> Loops;
+    bool Terminated = false;
+    int ModalLevel = 0;
+};
+
+// A display a person can see: an error box is shown there. Qt's offscreen platform is none.
+bool HasDisplay();
+
+}  // namespace vcl::detail

@@ -1,0 +1,216 @@
+#include "vcl/forms_testing.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "vcl/controls_p.h"
+#include "vcl/forms_p.h"
+#include "vcl/qtbridge_p.h"
+
+namespace vcl::testing {
+
+using detail::TControlAccess;
+
+void ResetApplication() {
+    if (Application == nullptr) return;
+    Application->DestroyComponents();
+    Application->OnException.Clear();
+    Application->SetTitle(TitleFromExeName(Application->ExeName()));
+    detail::TAppPrivate::Current->Reset();
+}
+
+struct TDeadline::TImpl {
+    QTimer Timer;
+    bool Expired = false;
+};
+
+TDeadline::TDeadline(int AMilliseconds, std::function<void()> AOnExpired) : FImpl(std::make_unique<TImpl>()) {
+    FImpl->Timer.setSingleShot(true);
+    TImpl* impl = FImpl.get();
+    QObject::connect(&impl->Timer, &QTimer::timeout, [impl, AOnExpired = std::move(AOnExpired)] {
+        impl->Expired = true;
+        detail::Guarded([&] { AOnExpired(); });
+        if (Application != nullptr) Application->Terminate();
+    });
+    FImpl->Timer.start(AMilliseconds);
+}
+
+TDeadline::~TDeadline() = default;
+
+bool TDeadline::Expired() const { return FImpl->Expired; }
+
+namespace {
+
+QWidget* KeyTarget() {
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+int QtKeyOf(int AVirtualKey) {
+    if ((AVirtualKey >= 'A' && AVirtualKey <= 'Z') || (AVirtualKey >= '0' && AVirtualKey <= '9')) return AVirtualKey;
+    if (AVirtualKey >= VK_F1 && AVirtualKey <= VK_F12) return Qt::Key_F1 + (AVirtualKey - VK_F1);
+    switch (AVirtualKey) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return Qt::Key_unknown;
+    }
+}
+
+QString KeyText(int AQtKey, Qt::KeyboardModifiers AMods) {
+    if ((AMods & (Qt::ControlModifier | Qt::AltModifier)) != 0) return {};
+    if (AQtKey >= 'A' && AQtKey <= 'Z') {
+        const QChar c(AQtKey);
+        return (AMods & Qt::ShiftModifier) != 0 ? QString(c) : QString(c.toLower());
+    }
+    if (AQtKey >= '0' && AQtKey <= '9') return QString(QChar(AQtKey));
+    switch (AQtKey) {
+    case Qt::Key_Return: return QStringLiteral("\r");
+    case Qt::Key_Escape: return QString(QChar(0x1B));
+    case Qt::Key_Space: return QStringLiteral(" ");
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    default: return {};
+    }
+}
+
+void Send(QWidget* ATarget, QEvent::Type AType, int AKey, Qt::KeyboardModifiers AMods, const QString& AText) {
+    QKeyEvent event(AType, AKey, AMods, AText);
+    QApplication::sendEvent(ATarget, &event);
+}
+
+}  // namespace
+
+void PressKey(TShortCut AKey) {
+    QWidget* target = KeyTarget();
+    if (target == nullptr) return;
+    Qt::KeyboardModifiers mods;
+    if ((AKey & scShift) != 0) mods |= Qt::ShiftModifier;
+    if ((AKey & scCtrl) != 0) mods |= Qt::ControlModifier;
+    if ((AKey & scAlt) != 0) mods |= Qt::AltModifier;
+    const int key = QtKeyOf(AKey & 0x1FFF);
+    const QString text = KeyText(key, mods);
+    QPointer<QWidget> guard(target);
+    Send(target, QEvent::KeyPress, key, mods, text);
+    if (guard != nullptr) Send(guard, QEvent::KeyRelease, key, mods, text);
+}
+
+void TypeText(const std::string& AText) {
+    const QString text = QString::fromStdString(AText);
+    for (const QChar c : text) {
+        QWidget* target = KeyTarget();
+        if (target == nullptr) return;
+        Send(target, QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        if (QWidget* again = KeyTarget()) Send(again, QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    }
+}
+
+void RequestClose(TCustomForm* AForm) {
+    QWidget* window = TControlAccess::Peer(AForm);
+    if (window == nullptr) return;
+    QCloseEvent event;
+    QApplication::sendEvent(window, &event);
+}
+
+void Click(TControl* AControl, int AItem) {
+    QWidget* w = TControlAccess::Peer(AControl);
+    if (w == nullptr) return;
+    if (AItem >= 0) {
+        if (auto* group = w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QAbstractButton* button = group->button(AItem)) w = button;
+        }
+    }
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(at);
+    QPointer<QWidget> guard(w);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    if (guard == nullptr) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(guard, &release);
+}
+
+TControl* FocusedControl() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? detail::FindControl(focus) : nullptr;
+}
+
+TCustomForm* ModalForm() {
+    return dyn_cast<TCustomForm>(detail::ControlOfWidget(QApplication::activeModalWidget()));
+}
+
+std::string PeerText(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    if (w == nullptr) return {};
+    if (w->isWindow()) return w->windowTitle().toStdString();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text().toStdString();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().toStdString();
+    if (const auto* box = qobject_cast<const QGroupBox*>(w)) return box->title().toStdString();
+    return w->accessibleName().toStdString();
+}
+
+TRect PeerBounds(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    if (w == nullptr) return {};
+    const QRect g = w->geometry();
+    return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+
+bool PeerVisible(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    return w != nullptr && w->isVisible();
+}
+
+bool PeerEnabled(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    return w != nullptr && w->isEnabled();
+}
+
+std::string PeerToolTip(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    return w != nullptr ? w->toolTip().toStdString() : std::string();
+}
+
+std::string PeerAccessibleName(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    return w != nullptr ? w->accessibleName().toStdString() : std::string();
+}
+
+bool PeerMasksText(const TControl* AControl) {
+    const auto* edit = qobject_cast<const QLineEdit*>(TControlAccess::Peer(AControl));
+    return edit != nullptr && edit->echoMode() == QLineEdit::Password;
+}
+
+std::string PeerFontFamily(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    return w != nullptr ? w->fontInfo().family().toStdString() : std::string();
+}
+
+int PeerFontPixelSize(const TControl* AControl) {
+    const QWidget* w = TControlAccess::Peer(AControl);
+    return w != nullptr ? w->fontInfo().pixelSize() : 0;
+}
+
+}  // namespace vcl::testing

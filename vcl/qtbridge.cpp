@@ -1,0 +1,23 @@
+#include "vcl/qtbridge_p.h"
+
+#include <cstdio>
+
+#include "vcl/forms.h"
+
+namespace vcl::detail {
+
+void ReportEscaped(std::exception_ptr AException) noexcept {
+    if (Application != nullptr) {
+        Application->HandleException(AException);
+        return;
+    }
+    try {
+        std::rethrow_exception(AException);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "unhandled exception: %s\n", e.what());
+    } catch (...) {
+        std::fputs("unhandled exception\n", stderr);
+    }
+}
+
+}  // namespace vcl::detail

@@ -1,0 +1,358 @@
+#include "vcl/stdctrls.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVariant>
+
+#include <algorithm>
+
+#include "vcl/controls_p.h"
+#include "vcl/graphics_p.h"
+#include "vcl/qtbridge_p.h"
+
+namespace vcl {
+
+VCL_PUBLISH(TLabel) {
+    p.Property("Caption", &TLabel::Caption, &TLabel::SetCaption);
+    p.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize);
+    p.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment);
+    p.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap);
+    p.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent);
+    p.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
+}
+
+VCL_PUBLISH(TEdit) {
+    p.Property("Text", &TEdit::Text, &TEdit::SetText);
+    p.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar);
+    p.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength);
+    p.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly);
+    p.Property("ImeName", &TEdit::ImeName, &TEdit::SetImeName);
+    p.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect);
+    p.Event("OnChange", &TEdit::OnChange);
+}
+
+VCL_PUBLISH(TButton) {
+    p.Property("Caption", &TButton::Caption, &TButton::SetCaption);
+    p.Property("Default", &TButton::Default, &TButton::SetDefault);
+    p.Property("Cancel", &TButton::Cancel, &TButton::SetCancel);
+    p.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, &ModalResultIdents());
+}
+
+VCL_PUBLISH(TListBox) {
+    p.Strings("Items", &TListBox::Items);
+    p.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight);
+    p.Property("ItemIndex", &TListBox::ItemIndex, &TListBox::SetItemIndex);
+    p.Property("ImeName", &TListBox::ImeName, &TListBox::SetImeName);
+}
+
+using detail::TControlAccess;
+
+namespace {
+template <class W>
+W* PeerAs(const TControl* AControl) {
+    return static_cast<W*>(TControlAccess::Peer(AControl));
+}
+}  // namespace
+
+// --- TLabel ------------------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetParentColor(true);
+    SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::CreatePeer(detail::TPeerParams& AParams) {
+    auto* label = new QLabel(AParams.ParentWidget);
+    label->setTextFormat(Qt::PlainText);
+    AParams.Widget = label;
+}
+
+void TLabel::InitPeer() {
+    auto* label = PeerAs<QLabel>(this);
+    Qt::Alignment align = Qt::AlignTop;
+    switch (FAlignment) {
+    case taRightJustify: align |= Qt::AlignRight; break;
+    case taCenter: align |= Qt::AlignHCenter; break;
+    default: align |= Qt::AlignLeft; break;
+    }
+    label->setAlignment(align);
+    label->setWordWrap(FWordWrap);
+    PushBuddy();
+}
+
+void TLabel::TextChanged() {
+    if (auto* label = PeerAs<QLabel>(this)) {
+        // The label shows its accelerator the way Qt marks one only when it has a buddy.
+        label->setText(detail::StripAccelerator(QString::fromStdString(Caption())));
+        label->setAccessibleName(label->text());
+    }
+    PushBuddy();
+    AdjustBounds();
+}
+
+void TLabel::FontChanged() {
+    TGraphicControl::FontChanged();
+    AdjustBounds();
+}
+
+void TLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TLabel::SetAutoSize(bool AAutoSize) {
+    if (AAutoSize == FAutoSize) return;
+    FAutoSize = AAutoSize;
+    AdjustBounds();
+}
+
+void TLabel::SetAlignment(TAlignment AAlignment) {
+    if (AAlignment == FAlignment) return;
+    FAlignment = AAlignment;
+    if (PeerAllocated()) InitPeer();
+}
+
+void TLabel::SetWordWrap(bool AWordWrap) {
+    if (AWordWrap == FWordWrap) return;
+    FWordWrap = AWordWrap;
+    if (PeerAllocated()) InitPeer();
+    AdjustBounds();
+}
+
+void TLabel::SetFocusControl(TWinControl* AControl) {
+    if (AControl == FFocusControl) return;
+    if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = AControl;
+    if (FFocusControl != nullptr) FFocusControl->FreeNotification(this);
+    PushBuddy();
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl) {
+        FFocusControl = nullptr;
+        PushBuddy();
+    }
+}
+
+// The field the label names gets the label's text as its accessible name.
+void TLabel::PushBuddy() {
+    auto* label = PeerAs<QLabel>(this);
+    if (label == nullptr) return;
+    QWidget* buddy = FFocusControl != nullptr ? TControlAccess::Peer(FFocusControl) : nullptr;
+    label->setBuddy(buddy);
+    if (buddy != nullptr) buddy->setAccessibleName(label->text());
+}
+
+// A label with AutoSize keeps its top-left corner and takes the size of its text.
+void TLabel::AdjustBounds() {
+    if (!FAutoSize || IsLoading() || qApp == nullptr) return;
+    const QFontMetrics metrics(detail::ToQFont(*Font()));
+    const QString text = detail::StripAccelerator(QString::fromStdString(Caption()));
+    int w = 0;
+    int h = metrics.height();
+    if (FWordWrap && Width() > 0) {
+        const QRect r = metrics.boundingRect(QRect(0, 0, Width(), 100000), Qt::TextWordWrap, text);
+        w = Width();
+        h = std::max(r.height(), metrics.height());
+    } else {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString& line : lines) w = std::max(w, metrics.horizontalAdvance(line));
+        h = metrics.height() * static_cast<int>(std::max<qsizetype>(lines.size(), 1));
+    }
+    int left = Left();
+    if (FAlignment == taRightJustify) left = Left() + Width() - w;
+    SetBounds(left, Top(), w, h);
+}
+
+// --- TEdit -------------------------------------------------------------------------------------
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 21);
+}
+
+void TEdit::CreatePeer(detail::TPeerParams& AParams) {
+    auto* edit = new QLineEdit(AParams.ParentWidget);
+    // Hangul is composed by the input method straight into the field.
+    edit->setAttribute(Qt::WA_InputMethodEnabled, true);
+    AParams.Widget = edit;
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& AText) {
+        detail::Guarded([&] {
+            if (auto* self = dyn_cast<TEdit>(detail::ControlOfWidget(edit))) self->TextFromPeer(AText.toStdString());
+        });
+    });
+}
+
+void TEdit::InitPeer() {
+    auto* edit = PeerAs<QLineEdit>(this);
+    edit->setEchoMode(FPasswordChar.empty() ? QLineEdit::Normal : QLineEdit::Password);
+    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    edit->setReadOnly(FReadOnly);
+    edit->setProperty("imeName", QString::fromStdString(FImeName));
+}
+
+void TEdit::TextChanged() {
+    if (FFromPeer) return;
+    if (auto* edit = PeerAs<QLineEdit>(this)) {
+        const QString text = QString::fromStdString(Text());
+        if (edit->text() != text) {
+            const QSignalBlocker block(edit);
+            edit->setText(text);
+        }
+        // A peer being made shows the text it already had: no change.
+        if (FPeer->Creating) return;
+    }
+    Change();
+}
+
+void TEdit::TextFromPeer(const std::string& AText) {
+    if (AText == Text()) return;
+    FFromPeer = true;
+    try {
+        SetText(AText);
+    } catch (...) {
+        FFromPeer = false;
+        throw;
+    }
+    FFromPeer = false;
+    Change();
+}
+
+void TEdit::Change() {
+    if (!IsLoading()) OnChange(this);
+}
+
+void TEdit::SetPasswordChar(const std::string& AChar) {
+    if (AChar == FPasswordChar) return;
+    // "#0" and an empty text both mean no mask.
+    FPasswordChar = AChar == std::string(1, '\0') ? std::string() : AChar;
+    if (PeerAllocated()) InitPeer();
+}
+
+void TEdit::SetMaxLength(int AMaxLength) {
+    FMaxLength = std::max(AMaxLength, 0);
+    if (PeerAllocated()) InitPeer();
+}
+
+void TEdit::SetReadOnly(bool AReadOnly) {
+    FReadOnly = AReadOnly;
+    if (PeerAllocated()) InitPeer();
+}
+
+void TEdit::SetImeName(const std::string& AImeName) {
+    FImeName = AImeName;
+    if (PeerAllocated()) InitPeer();
+}
+
+void TEdit::SelectAll() {
+    if (auto* edit = PeerAs<QLineEdit>(this)) edit->selectAll();
+}
+
+// --- TButton -----------------------------------------------------------------------------------
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+    SetTabStop(true);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 75, 25);
+}
+
+void TButton::CreatePeer(detail::TPeerParams& AParams) {
+    auto* button = new QPushButton(AParams.ParentWidget);
+    // Enter and Escape are the form's business, not Qt's dialog logic.
+    button->setAutoDefault(false);
+    AParams.Widget = button;
+    QObject::connect(button, &QPushButton::clicked, button, [button] {
+        detail::Guarded([&] {
+            if (auto* self = dyn_cast<TButton>(detail::ControlOfWidget(button))) self->Click();
+        });
+    });
+}
+
+void TButton::InitPeer() { PeerAs<QPushButton>(this)->setDefault(FDefault); }
+
+void TButton::TextChanged() {
+    if (auto* button = PeerAs<QPushButton>(this)) {
+        button->setText(QString::fromStdString(Caption()));
+        button->setAccessibleName(detail::StripAccelerator(button->text()));
+    }
+}
+
+void TButton::SetDefault(bool ADefault) {
+    FDefault = ADefault;
+    if (PeerAllocated()) InitPeer();
+}
+
+void TButton::Click() {
+    if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+    TWinControl::Click();
+}
+
+// --- TListBox ----------------------------------------------------------------------------------
+
+TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStrings>()) {
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 97);
+    FItems->OnChange = TNotifyEvent::Bind<&TListBox::ItemsChanged>(this);
+}
+
+TListBox::~TListBox() { FItems->OnChange.Clear(); }
+
+void TListBox::CreatePeer(detail::TPeerParams& AParams) {
+    auto* list = new QListWidget(AParams.ParentWidget);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setAttribute(Qt::WA_InputMethodEnabled, true);
+    AParams.Widget = list;
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [list](int ARow) {
+        detail::Guarded([&] {
+            if (auto* self = dyn_cast<TListBox>(detail::ControlOfWidget(list))) self->IndexFromPeer(ARow);
+        });
+    });
+}
+
+void TListBox::InitPeer() { PushItems(); }
+
+void TListBox::PushItems() {
+    auto* list = PeerAs<QListWidget>(this);
+    if (list == nullptr) return;
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const std::string& line : FItems->Lines()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(line), list);
+        if (FItemHeight > 0) item->setSizeHint(QSize(-1, FItemHeight));
+    }
+    list->setCurrentRow(FItemIndex);
+}
+
+void TListBox::ItemsChanged(TObject* /*Sender*/) {
+    if (FItemIndex >= FItems->Count()) FItemIndex = -1;
+    PushItems();
+}
+
+void TListBox::SetItemHeight(int AItemHeight) {
+    if (AItemHeight == FItemHeight) return;
+    FItemHeight = AItemHeight;
+    PushItems();
+}
+
+void TListBox::SetItemIndex(int AIndex) {
+    if (AIndex < -1 || AIndex >= FItems->Count()) AIndex = -1;
+    if (AIndex == FItemIndex) return;
+    FItemIndex = AIndex;
+    if (auto* list = PeerAs<QListWidget>(this)) {
+        const QSignalBlocker block(list);
+        list->setCurrentRow(AIndex);
+    }
+}
+
+void TListBox::IndexFromPeer(int AIndex) {
+    if (AIndex == FItemIndex) return;
+    FItemIndex = AIndex;
+    Click();
+}
+
+}  // namespace vcl

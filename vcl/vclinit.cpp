@@ -1,0 +1,48 @@
+#include "vcl/vclinit.h"
+
+#include <QApplication>
+
+#include "vcl/actnlist.h"
+#include "vcl/classes.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+#include "vcl/stdctrls.h"
+
+namespace vcl {
+
+namespace {
+QApplication* OwnedQtApplication = nullptr;
+
+// Every class a description may name.
+void RegisterLayerClasses() {
+    RegisterClasses({classid<TForm>(), classid<TLabel>(), classid<TEdit>(), classid<TButton>(), classid<TListBox>(),
+                     classid<TPanel>(), classid<TRadioGroup>(), classid<TMainMenu>(), classid<TActionList>()});
+}
+}  // namespace
+
+void InitPlatform(int& argc, char** argv) {
+    if (Application != nullptr) return;
+    if (qApp == nullptr) {
+        // The menu bar stays inside the window it belongs to, also where a desktop offers a
+        // global menu.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+        OwnedQtApplication = new QApplication(argc, argv);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    Application = new TApplication(nullptr);
+    RegisterLayerClasses();
+}
+
+void DonePlatform() {
+    // The application object goes first: its forms' windows need the Qt application.
+    delete Application;
+    Application = nullptr;
+    delete OwnedQtApplication;
+    OwnedQtApplication = nullptr;
+}
+
+bool PlatformInitialized() { return Application != nullptr; }
+
+}  // namespace vcl
