@@ -378,6 +378,11 @@ class Window:
         self.desktop.focus(self.id, timeout)
         return self
 
+    def sync(self, timeout=10):
+        """Returns once the program and the window manager have handled all sent so far."""
+        self.desktop.sync(self.id, timeout)
+        return self
+
     def click(self, x, y, button=1):
         self.desktop.click(self.id, x, y, button)
 
@@ -515,13 +520,21 @@ class Desktop:
         self.display = Xlib.display.Display(self.display_name)
         self.root = self.display.screen().root
         self._atoms = {}
+        self._listening_on_root = False
+        self._serial = 0
+        self._probe_window = None
 
         base["DBUS_SESSION_BUS_ADDRESS"] = self._start_dbus(base)
 
+        self.env = base
         if window_manager:
             self._spawn_helper("openbox", ["openbox", "--sm-disable"], base)
             wait_until(self._window_manager_ready, 30, "openbox to manage the screen")
-        self.env = base
+        # The first synthetic key event makes the server copy the XTEST keyboard's map to the core
+        # keyboard, and openbox then drops and re-grabs its keys: a close key sent in that moment
+        # reaches the program instead.  Get it over with now, before any window exists.
+        self.xdotool("key", "shift")
+        self.sync()
 
     def _start_dbus(self, env):
         """A private session bus with no service activation, so that nothing Qt asks for gets started
@@ -725,9 +738,75 @@ class Desktop:
 
     def activate(self, wid, timeout=10):
         """Raises and activates the window through the window manager and waits until it has the
-        keyboard focus, so that keys typed next go to it."""
+        keyboard focus and both the program and the window manager have handled the activation
+        (see `sync`), so that keys sent next go to it and the window manager's keys act on it."""
         self.xdotool("windowactivate", "--sync", int(wid), timeout=timeout)
         wait_until(lambda: self._focused_within(wid), timeout, f"window 0x{int(wid):x} to take the focus")
+        self.sync(wid, timeout)
+        wait_until(lambda: self._focused_within(wid), timeout, f"window 0x{int(wid):x} to keep the focus")
+
+    def sync(self, wid=None, timeout=10):
+        """A barrier: returns once the program owning window `wid` has handled every X event sent
+        to it so far (a _NET_WM_PING round trip, where the window takes part in it) and then the
+        window manager has handled everything sent to it so far, the program's requests included.
+        Without `wid`, only the window manager."""
+        if wid is not None and self.atom("_NET_WM_PING") in (self._prop(wid, "WM_PROTOCOLS") or []):
+            self._ping(wid, timeout)
+        if self._wm_check_window() is not None:
+            self._sync_window_manager(timeout)
+
+    def _ping(self, wid, timeout):
+        # The program answers by sending the message back to the root window, where we listen.
+        if not self._listening_on_root:
+            self.root.change_attributes(event_mask=Xlib.X.StructureNotifyMask)
+            self._listening_on_root = True
+        self._serial = (self._serial + 1) & 0xFFFFFFFF
+        token = self._serial
+        protocols, ping = self.atom("WM_PROTOCOLS"), self.atom("_NET_WM_PING")
+        event = Xlib.protocol.event.ClientMessage(window=self._window(wid), client_type=protocols,
+                                                  data=(32, [ping, token, int(wid), 0, 0]))
+        self._window(wid).send_event(event, event_mask=0)
+        self.display.flush()
+
+        def answered():
+            while self.display.pending_events():
+                reply = self.display.next_event()
+                if (reply.type == Xlib.X.ClientMessage and reply.client_type == protocols
+                        and reply.data[1][0] == ping and reply.data[1][1] == token):
+                    return True
+            return False
+
+        wait_until(answered, timeout, f"the program of window 0x{int(wid):x} to answer a ping")
+
+    def _wm_check_window(self):
+        check = self._prop(self.root, "_NET_SUPPORTING_WM_CHECK", Xlib.Xatom.WINDOW)
+        return check[0] if check else None
+
+    def _sync_window_manager(self, timeout):
+        # The window manager sets _NET_FRAME_EXTENTS on an unmapped window that asks for it; the
+        # answer comes after everything queued for it before the question.
+        if self._probe_window is None:
+            self._probe_window = self.root.create_window(-10, -10, 1, 1, 0, self.display.screen().root_depth)
+        # A question sent while openbox is still starting can go to nobody: ask again now and then
+        # (an answer to a later question still comes after everything before the first).
+        extents = self.atom("_NET_FRAME_EXTENTS")
+        self._probe_window.delete_property(extents)
+        event = Xlib.protocol.event.ClientMessage(window=self._probe_window,
+                                                  client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                                  data=(32, [0, 0, 0, 0, 0]))
+        mask = Xlib.X.SubstructureRedirectMask | Xlib.X.SubstructureNotifyMask
+        asked = [0.0]
+
+        def answered():
+            if self._prop(self._probe_window, "_NET_FRAME_EXTENTS") is not None:
+                return True
+            if time.monotonic() - asked[0] > 0.5:
+                self.root.send_event(event, event_mask=mask)
+                self.display.flush()
+                asked[0] = time.monotonic()
+            return False
+
+        wait_until(answered, timeout, "the window manager to answer")
 
     def focus(self, wid, timeout=10):
         """Gives the window the keyboard focus without asking the window manager."""
@@ -750,7 +829,8 @@ class Desktop:
                     time.sleep(deadline_seconds(0.5))
                 for keycode, symbol in zip(self._spare_keycodes, symbols):
                     self.display.change_keyboard_mapping(keycode, [(symbol, symbol)])
-                self.display.sync()
+                # openbox re-grabs its keys on a map change: let it finish first.
+                self.sync()
             self.xdotool("type", "--delay", delay_ms, "--", piece, timeout=30 + len(piece) * delay_ms / 1000)
 
     @staticmethod

@@ -47,6 +47,8 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // A steady text cursor: the test compares grabs taken at different moments.
+    QApplication::setCursorFlashTime(0);
     ProbeWindow window;
     window.show();
     std::printf("shown\n");
