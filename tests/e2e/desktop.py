@@ -307,6 +307,21 @@ class Program:
             titles = [self.desktop.title(w) for w in self.desktop.window_ids(self.pid)]
             raise DeadlineExceeded(f"{exc}; its windows now: {titles!r}; {self.describe()}") from None
 
+    def popups(self):
+        """This program's pop-up windows now showing (menus, tool tips, drop-down lists: mapped
+        override-redirect windows, which no window manager lists), bottom to top."""
+        return [Window(self.desktop, w) for w in self.desktop.popup_ids(self.pid)]
+
+    def wait_popup(self, timeout=20, exclude=()):
+        """Waits for a pop-up window of this program (the topmost one not in `exclude`)."""
+        excluded = {int(w) for w in exclude}
+
+        def find():
+            shown = [w for w in self.desktop.popup_ids(self.pid) if w not in excluded]
+            return Window(self.desktop, shown[-1]) if shown else None
+
+        return wait_until(find, timeout, f"a pop-up window of {self.name}")
+
     def wait_no_window(self, timeout=20):
         """Waits until the program shows no managed window."""
         wait_until(lambda: not self.desktop.window_ids(self.pid), timeout, f"{self.name} to show no window")
@@ -660,6 +675,21 @@ class Desktop:
         if pid is None:
             return clients
         return [w for w in clients if self._prop(w, "_NET_WM_PID", Xlib.Xatom.CARDINAL) == [pid]]
+
+    def popup_ids(self, pid=None):
+        """Mapped override-redirect children of the root window (pop-ups), bottom to top,
+        optionally only those whose _NET_WM_PID is `pid`."""
+        found = []
+        for child in self.root.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+            except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+                continue
+            if not attributes.override_redirect or attributes.map_state != Xlib.X.IsViewable:
+                continue
+            if pid is None or self._prop(child, "_NET_WM_PID", Xlib.Xatom.CARDINAL) == [pid]:
+                found.append(child.id)
+        return found
 
     def title(self, wid):
         """The window's title: _NET_WM_NAME (UTF-8), else WM_NAME; None if it has neither."""

@@ -146,6 +146,25 @@ class ProbeWindowTest(DesktopTestCase):
         self.assertEqual(app.wait_exit(), 3, app.describe())
         self.assertIn("text=ax\n", app.stdout())
 
+    def test_context_menu_is_found_as_a_popup(self):
+        app = self.start([self.probe], name="probe")
+        win = app.wait_window(title=TITLE)
+        win.activate()
+        self.assertEqual(app.popups(), [])
+        # Qt's own context menu of a line edit: an override-redirect window at the pointer.
+        win.click(EDIT.x + 40, EDIT.y + 10, button=3)
+        menu = app.wait_popup()
+        self.assertNotIn(menu, app.windows())
+        where = menu.geometry()
+        client = win.geometry()
+        self.assertGreater(where.width, 0)
+        self.assertLessEqual(abs(where.x - (client.x + EDIT.x + 40)), 2, where)
+        self.assertFalse(menu.wait_painted().is_blank())
+        menu.screenshot("probe-context-menu")
+        self.desktop.key("Escape")
+        desktop.wait_until(lambda: not app.popups(), 10, "the context menu to close")
+        self.assertTrue(app.running)
+
     def test_close_through_the_window_manager(self):
         first = self.start([self.probe], name="probe-first")
         second = self.start([self.probe], name="probe-second")
