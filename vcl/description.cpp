@@ -1,0 +1,591 @@
+// Reading a form description into a root component, and checking one against the class tables.
+//
+// Both go through one plan: the parsed tree with every class, property, value, handler, field and
+// reference looked up. Checking stops at the plan; reading executes it. Whatever the plan accepts,
+// reading only fails where a live object refuses (a setter, a parent, a constructor).
+#include "vcl/description.h"
+
+#include "vcl/sysutils.h"
+#include "vcl/typinfo.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+
+namespace vcl {
+
+namespace {
+
+struct TPlanNode;
+
+struct TPlanAssign {
+    int Line = 0;
+    std::string PathText;               // "Font.Height", for messages
+    std::vector<const TPropInfo*> Path; // all but the last are owned sub-objects
+    TValue Value;                       // ready to set, unless a reference or a handler
+    const TMethodInfo* Handler = nullptr;
+    bool IsReference = false;
+    std::string ReferenceName;         // empty for nil
+    const TPlanNode* Target = nullptr; // the referenced object, once names are known
+};
+
+struct TPlanNode {
+    const TDescObject* Object = nullptr;
+    TClass Class = nullptr; // null when the class is unknown (a fault)
+    std::vector<TPlanAssign> Assigns;
+    std::vector<TPlanNode> Children;
+    const TFieldInfo* Field = nullptr; // the root's published field of this name
+    TComponent* Instance = nullptr;    // while reading
+};
+
+std::string KindText(const TDescValue& V) {
+    switch (V.Kind) {
+    case TDescValueKind::Integer:
+        return "a number";
+    case TDescValueKind::String:
+        return "a string";
+    case TDescValueKind::Identifier:
+        return "the identifier " + V.Text;
+    case TDescValueKind::List:
+        return "a list";
+    }
+    return "?";
+}
+
+bool IsNil(const TDescValue& V) {
+    return V.Kind == TDescValueKind::Identifier && SameText(V.Text, "nil");
+}
+
+class TPlanner {
+public:
+    TPlanner(const TDescObject& ATree, TClass ARootClass) : FTree(ATree), FRootClass(ARootClass) {}
+
+    std::vector<TDescriptionFault> Faults;
+
+    // Builds the whole plan; Faults lists what is wrong with it, in the order of the text where
+    // possible. Without a root class, the root's class comes from the registry.
+    TPlanNode Build() {
+        TPlanNode root;
+        root.Object = &FTree;
+        if (FRootClass == nullptr) {
+            FRootClass = GetClass(FTree.ClassName);
+            if (FRootClass == nullptr)
+                Fault(FTree.Line, Format(msg::ClassNotFound, FTree.ClassName));
+        } else if (!NamesClassOrAncestor(FRootClass, FTree.ClassName)) {
+            Fault(FTree.Line,
+                  Format("the description is of class %s, which is not %s or one of its ancestors",
+                         FTree.ClassName, FRootClass->ClassName()));
+            FRootClass = nullptr;
+        }
+        root.Class = FRootClass;
+        PlanObject(root);
+        for (const TDescObject& child : FTree.Children)
+            root.Children.push_back(PlanChild(child));
+
+        // Pointers into the plan are taken only now that it no longer grows.
+        CollectNames(root);
+        ResolveReferences(root);
+        ResolveFields(root);
+        return root;
+    }
+
+    [[nodiscard]] TClass RootClass() const { return FRootClass; }
+
+private:
+    void Fault(int ALine, std::string AReason) { Faults.push_back({ALine, std::move(AReason)}); }
+
+    static bool NamesClassOrAncestor(TClass AClass, std::string_view AName) {
+        for (TClass c = AClass; c != nullptr; c = c->ClassParent())
+            if (SameText(c->ClassName(), AName))
+                return true;
+        return false;
+    }
+
+    TPlanNode PlanChild(const TDescObject& AObject) {
+        TPlanNode node;
+        node.Object = &AObject;
+        node.Class = GetClass(AObject.ClassName);
+        if (node.Class == nullptr) {
+            Fault(AObject.Line, Format(msg::ClassNotFound, AObject.ClassName));
+        } else if (!node.Class->IsComponentClass() || !node.Class->CanCreate()) {
+            Fault(AObject.Line,
+                  Format("%s is not a component class that a description can create", AObject.ClassName));
+            node.Class = nullptr;
+        }
+        PlanObject(node);
+        for (const TDescObject& child : AObject.Children)
+            node.Children.push_back(PlanChild(child));
+        return node;
+    }
+
+    void PlanObject(TPlanNode& ANode) {
+        // Checked even when the class is unknown, so that a misspelt class does not hide the rest.
+        std::map<std::string, int> seen; // lower-case path -> line
+        for (const TDescAssignment& a : ANode.Object->Properties) {
+            std::string pathText;
+            for (const std::string& part : a.Path)
+                pathText += (pathText.empty() ? "" : ".") + part;
+            const auto [it, fresh] = seen.emplace(LowerCaseAscii(pathText), a.Line);
+            if (!fresh) {
+                Fault(a.Line, Format("%s is set twice in %s (first on line %d)", pathText, ANode.Object->Name,
+                                     it->second));
+                continue;
+            }
+            if (ANode.Class == nullptr)
+                continue;
+            TPlanAssign plan;
+            if (PlanAssign(ANode.Class, a, pathText, plan))
+                ANode.Assigns.push_back(std::move(plan));
+        }
+    }
+
+    bool PlanAssign(TClass AClass, const TDescAssignment& A, const std::string& APathText,
+                    TPlanAssign& APlan) {
+        APlan.Line = A.Line;
+        APlan.PathText = APathText;
+        if (A.Path.size() == 1 && SameText(A.Path[0], "Name")) {
+            Fault(A.Line,
+                  "an object's name is given before its class (\"Name: TClass {\"), not as a property");
+            return false;
+        }
+        TClass cls = AClass;
+        for (std::size_t i = 0; i < A.Path.size(); ++i) {
+            const TPropInfo* info = cls->FindProperty(A.Path[i]);
+            if (info == nullptr) {
+                Fault(A.Line,
+                      A.Path.size() == 1
+                          ? Format("%s has no property %s", cls->ClassName(), A.Path[i])
+                          : Format("%s has no property %s (in %s)", cls->ClassName(), A.Path[i], APathText));
+                return false;
+            }
+            APlan.Path.push_back(info);
+            if (i + 1 < A.Path.size()) {
+                if (info->Kind != TTypeKind::Class || !info->Owned || info->PropClass == nullptr) {
+                    Fault(A.Line, Format("%s is not a sub-object, so %s cannot be set through it", info->Name,
+                                         APathText));
+                    return false;
+                }
+                cls = info->PropClass;
+            }
+        }
+        return PlanValue(*APlan.Path.back(), A.Value, APlan);
+    }
+
+    bool Mismatch(const TDescValue& V, const TPropInfo& P, const std::string& AExpected) {
+        Fault(V.Line, Format("%s expects %s, not %s", P.Name, AExpected, KindText(V)));
+        return false;
+    }
+
+    bool PlanValue(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
+        switch (P.Kind) {
+        case TTypeKind::Integer:
+            if (V.Kind == TDescValueKind::Integer) {
+                APlan.Value = V.Integer;
+                return true;
+            }
+            if (V.Kind == TDescValueKind::Identifier && P.Idents != nullptr) {
+                const TIdentMapEntry* e = P.Idents->Find(V.Text);
+                if (e == nullptr) {
+                    Fault(V.Line, Format("%s is not an identifier of %s (for %s)", V.Text, P.Idents->TypeName,
+                                         P.Name));
+                    return false;
+                }
+                APlan.Value = e->Value;
+                return true;
+            }
+            return Mismatch(V, P,
+                            P.Idents != nullptr
+                                ? Format("a number or an identifier of %s", P.Idents->TypeName)
+                                : std::string("a number"));
+        case TTypeKind::Boolean:
+            if (V.Kind == TDescValueKind::Identifier &&
+                (SameText(V.Text, "True") || SameText(V.Text, "False"))) {
+                APlan.Value = SameText(V.Text, "True");
+                return true;
+            }
+            return Mismatch(V, P, "True or False");
+        case TTypeKind::String:
+            if (V.Kind == TDescValueKind::String) {
+                APlan.Value = V.Text;
+                return true;
+            }
+            return Mismatch(V, P, "a string");
+        case TTypeKind::Enumeration:
+            if (V.Kind == TDescValueKind::Identifier && P.Enum != nullptr) {
+                const int ordinal = P.Enum->ValueOf(V.Text);
+                if (ordinal < 0) {
+                    Fault(V.Line,
+                          Format("%s is not an identifier of %s (for %s)", V.Text, P.Enum->TypeName, P.Name));
+                    return false;
+                }
+                APlan.Value = std::int64_t{ordinal};
+                return true;
+            }
+            return Mismatch(V, P, Format("an identifier of %s", P.Enum != nullptr ? P.Enum->TypeName : "?"));
+        case TTypeKind::Set:
+            return PlanSet(P, V, APlan);
+        case TTypeKind::Strings:
+            if (V.Kind == TDescValueKind::List) {
+                TStringVector lines;
+                for (const TDescValue& item : V.Items) {
+                    if (item.Kind != TDescValueKind::String) {
+                        Fault(item.Line,
+                              Format("%s is a list of strings; %s is not a string", P.Name, KindText(item)));
+                        return false;
+                    }
+                    lines.push_back(item.Text);
+                }
+                APlan.Value = std::move(lines);
+                return true;
+            }
+            return Mismatch(V, P, "a list of strings, [\"...\", ...]");
+        case TTypeKind::Class:
+            if (P.Owned) {
+                Fault(V.Line,
+                      Format("%s is a sub-object: set its properties (%s.<property> = ...)", P.Name, P.Name));
+                return false;
+            }
+            if (V.Kind != TDescValueKind::Identifier)
+                return Mismatch(V, P, "the name of a component, or nil");
+            APlan.IsReference = true;
+            if (!IsNil(V))
+                APlan.ReferenceName = V.Text;
+            APlan.Value = static_cast<TObject*>(nullptr);
+            return true;
+        case TTypeKind::Method:
+            if (V.Kind != TDescValueKind::Identifier)
+                return Mismatch(V, P, "the name of a handler method, or nil");
+            if (IsNil(V)) {
+                APlan.Value = THandlerRef{};
+                return true;
+            }
+            if (FRootClass == nullptr)
+                return false; // the root's class is already a fault
+            APlan.Handler = FRootClass->FindMethod(V.Text);
+            if (APlan.Handler == nullptr) {
+                Fault(V.Line, Format("handler %s not found: %s publishes no method of that name", V.Text,
+                                     FRootClass->ClassName()));
+                return false;
+            }
+            if (APlan.Handler->Signature != P.Signature) {
+                Fault(V.Line,
+                      Format("handler %s of %s does not fit %s: its parameters differ from the event's",
+                             APlan.Handler->Name, FRootClass->ClassName(), P.Name));
+                return false;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    bool PlanSet(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
+        const std::string typeName(P.Enum != nullptr ? P.Enum->TypeName : "?");
+        if (V.Kind != TDescValueKind::List || P.Enum == nullptr)
+            return Mismatch(V, P, Format("a set of %s, [a, b, ...]", typeName));
+        std::uint64_t bits = 0;
+        for (const TDescValue& item : V.Items) {
+            const int ordinal = item.Kind == TDescValueKind::Identifier ? P.Enum->ValueOf(item.Text) : -1;
+            if (item.Kind != TDescValueKind::Identifier) {
+                Fault(item.Line,
+                      Format("%s is a set of %s; %s is not an identifier", P.Name, typeName, KindText(item)));
+                return false;
+            }
+            if (ordinal < 0 || ordinal >= 64) {
+                Fault(item.Line,
+                      Format("%s is not an identifier of %s (for %s)", item.Text, typeName, P.Name));
+                return false;
+            }
+            bits |= std::uint64_t{1} << static_cast<unsigned>(ordinal);
+        }
+        APlan.Value = static_cast<std::int64_t>(bits);
+        return true;
+    }
+
+    void CollectNames(const TPlanNode& ANode) {
+        const std::string key = LowerCaseAscii(ANode.Object->Name);
+        const auto [it, fresh] = FNames.emplace(key, &ANode);
+        if (!fresh)
+            Fault(ANode.Object->Line, Format("a component named %s already exists (line %d)",
+                                             ANode.Object->Name, it->second->Object->Line));
+        for (const TPlanNode& child : ANode.Children)
+            CollectNames(child);
+    }
+
+    void ResolveReferences(TPlanNode& ANode) {
+        for (TPlanAssign& a : ANode.Assigns) {
+            if (!a.IsReference || a.ReferenceName.empty())
+                continue;
+            const auto it = FNames.find(LowerCaseAscii(a.ReferenceName));
+            if (it == FNames.end()) {
+                Fault(a.Line,
+                      Format("%s: no component named %s in the description", a.PathText, a.ReferenceName));
+                continue;
+            }
+            const TPlanNode* target = it->second;
+            const TClass wanted = a.Path.back()->PropClass;
+            if (target->Class != nullptr && wanted != nullptr && !target->Class->InheritsFrom(wanted)) {
+                Fault(a.Line, Format("%s expects a %s, and %s is a %s", a.PathText, wanted->ClassName(),
+                                     target->Object->Name, target->Class->ClassName()));
+                continue;
+            }
+            a.Target = target;
+        }
+        for (TPlanNode& child : ANode.Children)
+            ResolveReferences(child);
+    }
+
+    void ResolveFields(TPlanNode& ARoot) {
+        if (FRootClass == nullptr)
+            return;
+        std::map<std::string, TPlanNode*> children;
+        CollectChildren(ARoot, children);
+        for (auto& [key, node] : children) {
+            node->Field = FRootClass->FindField(node->Object->Name);
+            if (node->Field == nullptr || node->Class == nullptr)
+                continue;
+            if (!node->Class->InheritsFrom(node->Field->FieldClass)) {
+                Fault(node->Object->Line,
+                      Format("field %s of %s holds a %s, and %s is a %s", node->Field->Name,
+                             FRootClass->ClassName(), node->Field->FieldClass->ClassName(),
+                             node->Object->Name, node->Class->ClassName()));
+                node->Field = nullptr;
+            }
+        }
+        // A field that nothing fills stays null and fails later, far from its cause.
+        std::map<std::string, bool> reported;
+        for (TClass c = FRootClass; c != nullptr; c = c->ClassParent())
+            for (const TFieldInfo& f : c->OwnFields()) {
+                const std::string key = LowerCaseAscii(f.Name);
+                if (children.count(key) != 0 || !reported.emplace(key, true).second)
+                    continue;
+                Fault(FTree.Line, Format("field %s of %s names no component of the description", f.Name,
+                                         FRootClass->ClassName()));
+            }
+    }
+
+    static void CollectChildren(TPlanNode& ANode, std::map<std::string, TPlanNode*>& AOut) {
+        for (TPlanNode& child : ANode.Children) {
+            AOut.emplace(LowerCaseAscii(child.Object->Name), &child);
+            CollectChildren(child, AOut);
+        }
+    }
+
+    const TDescObject& FTree;
+    TClass FRootClass;
+    std::map<std::string, const TPlanNode*> FNames;
+};
+
+// Executes a plan on a live root. Line is kept current so that whatever a live object raises is
+// reported against the part of the text that caused it.
+class TReader {
+public:
+    TReader(TComponent* ARoot, const TDescription& ASource, TPlanNode& APlan)
+        : FRoot(ARoot), FSource(ASource), FPlan(APlan), FInitialCount(ARoot->ComponentCount()) {}
+
+    void Run() {
+        FLine = FPlan.Object->Line;
+        FRoot->BeginLoading();
+        try {
+            SetRootName();
+            FPlan.Instance = FRoot;
+            ApplyProperties(FPlan);
+            for (TPlanNode& child : FPlan.Children)
+                Create(child, FRoot);
+            ApplyReferences(FPlan);
+            BindFields(FPlan);
+            for (TPlanNode* node : FCreated) {
+                FLine = node->Object->Line;
+                node->Instance->EndLoading();
+            }
+            FLine = FPlan.Object->Line;
+            FRoot->EndLoading();
+        } catch (const EDescriptionError&) {
+            // A nested description (a component that reads its own) names its own text and line.
+            Rollback();
+            throw;
+        } catch (const std::exception& e) {
+            Rollback();
+            throw EDescriptionError(std::string(FSource.Source), FLine, e.what());
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+
+private:
+    void SetRootName() {
+        const std::string& name = FPlan.Object->Name;
+        TComponent* owner = FRoot->Owner();
+        std::string candidate = name;
+        // A second instance of a form under the same owner is told apart by a suffix.
+        for (int n = 1; owner != nullptr; ++n) {
+            TComponent* same = owner->FindComponent(candidate);
+            if (same == nullptr || same == FRoot)
+                break;
+            candidate = name + "_" + std::to_string(n);
+        }
+        FRoot->SetName(candidate);
+    }
+
+    void Create(TPlanNode& ANode, TComponent* AEnclosing) {
+        FLine = ANode.Object->Line;
+        // Owned by the root from here on, so that a later fault destroys it with the rest.
+        TComponent* component = ANode.Class->Create(FRoot);
+        ANode.Instance = component;
+        FCreated.push_back(&ANode);
+        component->BeginLoading();
+        component->SetName(ANode.Object->Name);
+        if (component->HasParent())
+            component->SetParentComponent(AEnclosing);
+        ApplyProperties(ANode);
+        for (TPlanNode& child : ANode.Children)
+            Create(child, component);
+    }
+
+    // The object that the last element of APath is set on.
+    TObject* Holder(TObject* AObject, const TPlanAssign& A) {
+        TObject* holder = AObject;
+        for (std::size_t i = 0; i + 1 < A.Path.size(); ++i) {
+            holder = std::get<TObject*>(A.Path[i]->Get(holder));
+            if (holder == nullptr)
+                throw EPropertyError(Format("%s has no %s object", A.PathText, A.Path[i]->Name));
+        }
+        return holder;
+    }
+
+    void ApplyProperties(TPlanNode& ANode) {
+        for (const TPlanAssign& a : ANode.Assigns) {
+            if (a.IsReference)
+                continue;
+            FLine = a.Line;
+            TObject* holder = Holder(ANode.Instance, a);
+            if (a.Handler != nullptr)
+                a.Path.back()->Set(holder, TValue(MakeMethod(FRoot, a.Handler->Code)));
+            else
+                a.Path.back()->Set(holder, a.Value);
+        }
+    }
+
+    void ApplyReferences(TPlanNode& ANode) {
+        for (const TPlanAssign& a : ANode.Assigns) {
+            if (!a.IsReference)
+                continue;
+            FLine = a.Line;
+            TObject* target = a.Target != nullptr ? a.Target->Instance : nullptr;
+            a.Path.back()->Set(Holder(ANode.Instance, a), TValue(target));
+        }
+        for (TPlanNode& child : ANode.Children)
+            ApplyReferences(child);
+    }
+
+    void BindFields(TPlanNode& ANode) {
+        for (TPlanNode& child : ANode.Children) {
+            if (child.Field != nullptr) {
+                FLine = child.Object->Line;
+                child.Field->Set(FRoot, child.Instance);
+                FBound.push_back(child.Field);
+            }
+            BindFields(child);
+        }
+    }
+
+    void Rollback() {
+        for (const TFieldInfo* field : FBound)
+            field->Set(FRoot, nullptr);
+        // Newest first: a nested object goes before the object it is nested in, and an object that
+        // destroys what it contains has nothing left to destroy.
+        while (FRoot->ComponentCount() > FInitialCount)
+            delete FRoot->Components(FRoot->ComponentCount() - 1);
+        if (FRoot->IsLoading()) {
+            try {
+                FRoot->EndLoading();
+            } catch (...) { // NOLINT(bugprone-empty-catch): the fault being reported is the first one
+            }
+        }
+    }
+
+    TComponent* FRoot;
+    const TDescription& FSource;
+    TPlanNode& FPlan;
+    const int FInitialCount;
+    int FLine = 0;
+    std::vector<TPlanNode*> FCreated;
+    std::vector<const TFieldInfo*> FBound;
+};
+
+} // namespace
+
+void ReadComponent(TComponent* ARoot, const TDescription& ASource) {
+    if (ARoot == nullptr)
+        throw EInvalidOperation("ReadComponent needs a root component");
+    const TDescObject tree = ParseDescription(ASource);
+    TPlanner planner(tree, ARoot->ClassType());
+    TPlanNode plan = planner.Build();
+    if (!planner.Faults.empty()) {
+        const TDescriptionFault& first = planner.Faults.front();
+        throw EDescriptionError(std::string(ASource.Source), first.Line, first.Reason);
+    }
+    TReader(ARoot, ASource, plan).Run();
+}
+
+std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TClass ARootClass) {
+    TDescObject tree;
+    try {
+        tree = ParseDescription(ASource);
+    } catch (const EDescriptionError& e) {
+        return {{e.Line(), e.Reason()}};
+    }
+    TPlanner planner(tree, ARootClass);
+    (void)planner.Build();
+    return std::move(planner.Faults);
+}
+
+int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
+                          std::ostream& AOut) {
+    namespace fs = std::filesystem;
+    int faults = 0;
+    for (const std::string& file : AFiles) {
+        const fs::path path = fs::absolute(file);
+        std::string source = path.lexically_normal().generic_string();
+        if (!AProjectRoot.empty()) {
+            const fs::path relative =
+                path.lexically_normal().lexically_relative(fs::absolute(AProjectRoot).lexically_normal());
+            if (!relative.empty() && *relative.begin() != "..")
+                source = relative.generic_string();
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            AOut << source << ": error: cannot read the description\n";
+            ++faults;
+            continue;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const TDescriptionFault& f : CheckDescription(TDescription{source, text})) {
+            AOut << source << ':' << f.Line << ": error: " << f.Reason << '\n';
+            ++faults;
+        }
+    }
+    return faults;
+}
+
+int RunDescriptionCheck(int argc, const char* const* argv, std::ostream& AOut) {
+    std::string root;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--root" && i + 1 < argc) {
+            root = argv[++i];
+        } else if (arg.starts_with("-")) {
+            AOut << "usage: " << (argc > 0 ? argv[0] : "check")
+                 << " [--root <project root>] <file.form>...\n";
+            return 2;
+        } else {
+            files.emplace_back(arg);
+        }
+    }
+    return CheckDescriptionFiles(root, files, AOut) == 0 ? 0 : 1;
+}
+
+} // namespace vcl

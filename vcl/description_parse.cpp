@@ -1,0 +1,532 @@
+// The text of a form description: tokens and the tree of objects.
+#include "vcl/description.h"
+#include "vcl/sysutils.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+namespace {
+
+enum class TTok : std::uint8_t {
+    Identifier,
+    Integer,
+    String,
+    Colon,
+    Equals,
+    Dot,
+    Comma,
+    LBrace,
+    RBrace,
+    LBracket,
+    RBracket,
+    End,
+};
+
+struct TToken {
+    TTok Kind = TTok::End;
+    int Line = 1;
+    std::string Text; // identifier name or decoded string
+    std::int64_t Integer = 0;
+};
+
+// Deeper nesting than any form needs; the limit keeps a hostile text from exhausting the stack.
+constexpr int MaxDepth = 64;
+
+bool IsIdentStart(char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
+}
+bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+bool IsIdentChar(char C) {
+    return IsIdentStart(C) || IsDigit(C);
+}
+int HexValue(char C) {
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
+void AppendUtf8(std::string& AOut, std::uint32_t ACode) {
+    if (ACode < 0x80) {
+        AOut += static_cast<char>(ACode);
+    } else if (ACode < 0x800) {
+        AOut += static_cast<char>(0xC0 | (ACode >> 6));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    } else if (ACode < 0x10000) {
+        AOut += static_cast<char>(0xE0 | (ACode >> 12));
+        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    } else {
+        AOut += static_cast<char>(0xF0 | (ACode >> 18));
+        AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at S[I] (shortest form, no surrogates, at most
+// U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view S, std::size_t I) {
+    const auto b0 = static_cast<unsigned char>(S[I]);
+    std::size_t len = 0;
+    std::uint32_t code = 0;
+    if (b0 < 0x80)
+        return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        code = b0 & 0x1Fu;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        code = b0 & 0x0Fu;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        code = b0 & 0x07u;
+    } else {
+        return 0;
+    }
+    if (I + len > S.size())
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(S[I + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (b & 0x3Fu);
+    }
+    if ((len == 3 && code < 0x800) || (len == 4 && (code < 0x10000 || code > 0x10FFFF)))
+        return 0;
+    if (code >= 0xD800 && code <= 0xDFFF)
+        return 0;
+    return len;
+}
+
+class TLexer {
+public:
+    explicit TLexer(const TDescription& ASource) : FSource(ASource), FText(ASource.Text) {
+        if (FText.substr(0, 3) == "\xEF\xBB\xBF")
+            FPos = 3;
+    }
+
+    TToken Next() {
+        SkipBlanks();
+        TToken t;
+        // The end of the text is reported on the last line that says something, not on the empty
+        // line after the final newline.
+        t.Line = FPos >= FText.size() ? FLastTokenLine : FLine;
+        if (FPos >= FText.size())
+            return t;
+        FLastTokenLine = FLine;
+        const char c = FText[FPos];
+        switch (c) {
+        case ':':
+            return Single(t, TTok::Colon);
+        case '=':
+            return Single(t, TTok::Equals);
+        case '.':
+            return Single(t, TTok::Dot);
+        case ',':
+            return Single(t, TTok::Comma);
+        case '{':
+            return Single(t, TTok::LBrace);
+        case '}':
+            return Single(t, TTok::RBrace);
+        case '[':
+            return Single(t, TTok::LBracket);
+        case ']':
+            return Single(t, TTok::RBracket);
+        case '"':
+            return ReadString(t);
+        default:
+            break;
+        }
+        if (IsIdentStart(c)) {
+            const std::size_t start = FPos;
+            while (FPos < FText.size() && IsIdentChar(FText[FPos]))
+                ++FPos;
+            t.Kind = TTok::Identifier;
+            t.Text = std::string(FText.substr(start, FPos - start));
+            return t;
+        }
+        if (IsDigit(c) || (c == '-' && FPos + 1 < FText.size() && IsDigit(FText[FPos + 1])))
+            return ReadInteger(t);
+        if (c == '-')
+            Fail("'-' must be followed by a number");
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x21 && byte < 0x7F)
+            Fail(Format("unexpected character '%s'", std::string(1, c)));
+        Fail(Format("unexpected byte 0x%s outside a string", Hex(byte)));
+    }
+
+    [[noreturn]] void Fail(const std::string& AReason) const {
+        throw EDescriptionError(std::string(FSource.Source), FLine, AReason);
+    }
+
+private:
+    static std::string Hex(unsigned AByte) {
+        static const char digits[] = "0123456789ABCDEF";
+        return {digits[(AByte >> 4) & 0xF], digits[AByte & 0xF]};
+    }
+
+    TToken& Single(TToken& T, TTok AKind) {
+        ++FPos;
+        T.Kind = AKind;
+        return T;
+    }
+
+    void SkipBlanks() {
+        while (FPos < FText.size()) {
+            const char c = FText[FPos];
+            if (c == '\n') {
+                ++FLine;
+                ++FPos;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++FPos;
+            } else if (c == '#' || (c == '/' && FPos + 1 < FText.size() && FText[FPos + 1] == '/')) {
+                while (FPos < FText.size() && FText[FPos] != '\n')
+                    ++FPos;
+            } else if (c == '/') {
+                Fail("a comment starts with '#' or '//'");
+            } else {
+                return;
+            }
+        }
+    }
+
+    TToken& ReadInteger(TToken& T) {
+        const bool negative = FText[FPos] == '-';
+        if (negative)
+            ++FPos;
+        std::uint64_t value = 0;
+        // The magnitude may reach 2^63 for the most negative number.
+        const std::uint64_t limit =
+            negative ? std::uint64_t{1} << 63 : std::numeric_limits<std::int64_t>::max();
+        bool overflow = false;
+        const bool hex = FText.substr(FPos, 2) == "0x" || FText.substr(FPos, 2) == "0X";
+        if (hex) {
+            FPos += 2;
+            const std::size_t start = FPos;
+            for (; FPos < FText.size() && HexValue(FText[FPos]) >= 0; ++FPos) {
+                const auto d = static_cast<std::uint64_t>(HexValue(FText[FPos]));
+                if (value > (limit - d) / 16)
+                    overflow = true;
+                else
+                    value = value * 16 + d;
+            }
+            if (FPos == start)
+                Fail("a hexadecimal number needs digits after 0x");
+        } else {
+            for (; FPos < FText.size() && IsDigit(FText[FPos]); ++FPos) {
+                const auto d = static_cast<std::uint64_t>(FText[FPos] - '0');
+                if (value > (limit - d) / 10)
+                    overflow = true;
+                else
+                    value = value * 10 + d;
+            }
+        }
+        if (FPos < FText.size() && IsIdentChar(FText[FPos]))
+            Fail("a number runs into a name without a space");
+        if (overflow)
+            Fail("number out of range");
+        T.Kind = TTok::Integer;
+        T.Integer = negative ? static_cast<std::int64_t>(~value + 1) : static_cast<std::int64_t>(value);
+        return T;
+    }
+
+    std::uint32_t ReadHex4() {
+        std::uint32_t code = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int d = FPos < FText.size() ? HexValue(FText[FPos]) : -1;
+            if (d < 0)
+                Fail("\\u needs four hexadecimal digits");
+            code = code * 16 + static_cast<std::uint32_t>(d);
+            ++FPos;
+        }
+        return code;
+    }
+
+    TToken& ReadString(TToken& T) {
+        ++FPos; // the opening quote
+        std::string out;
+        for (;;) {
+            if (FPos >= FText.size() || FText[FPos] == '\n')
+                Fail("unterminated string (a string ends on its line)");
+            const char c = FText[FPos];
+            if (c == '"') {
+                ++FPos;
+                break;
+            }
+            if (c == '\\') {
+                ++FPos;
+                const char e = FPos < FText.size() ? FText[FPos] : '\0';
+                ++FPos;
+                switch (e) {
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    std::uint32_t code = ReadHex4();
+                    if (code >= 0xDC00 && code <= 0xDFFF)
+                        Fail("\\u: a low surrogate without a high one");
+                    if (code >= 0xD800 && code <= 0xDBFF) {
+                        // A character beyond U+FFFF is written as a surrogate pair, \uD83D\uDE00.
+                        if (FText.substr(FPos, 2) != "\\u")
+                            Fail("\\u: a high surrogate must be followed by a low one");
+                        FPos += 2;
+                        const std::uint32_t low = ReadHex4();
+                        if (low < 0xDC00 || low > 0xDFFF)
+                            Fail("\\u: a high surrogate must be followed by a low one");
+                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    if (code == 0)
+                        Fail("\\u0000 is not allowed in a string");
+                    AppendUtf8(out, code);
+                    break;
+                }
+                default:
+                    if (e == '\n' || e == '\0')
+                        Fail("unterminated string (a string ends on its line)");
+                    Fail(Format("unknown escape \\%s in a string (known: \\\" \\\\ \\n \\t \\uXXXX)",
+                                std::string(1, e)));
+                }
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 && c != '\t')
+                Fail("a control character in a string (write \\n or \\t)");
+            const std::size_t len = Utf8SequenceLength(FText, FPos);
+            if (len == 0)
+                Fail("a string that is not valid UTF-8");
+            out.append(FText.substr(FPos, len));
+            FPos += len;
+        }
+        T.Kind = TTok::String;
+        T.Text = std::move(out);
+        return T;
+    }
+
+    const TDescription& FSource;
+    std::string_view FText;
+    std::size_t FPos = 0;
+    int FLine = 1;
+    int FLastTokenLine = 1;
+};
+
+std::string Describe(const TToken& T) {
+    switch (T.Kind) {
+    case TTok::Identifier:
+        return "the name " + T.Text;
+    case TTok::Integer:
+        return "the number " + std::to_string(T.Integer);
+    case TTok::String:
+        return "a string";
+    case TTok::Colon:
+        return "':'";
+    case TTok::Equals:
+        return "'='";
+    case TTok::Dot:
+        return "'.'";
+    case TTok::Comma:
+        return "','";
+    case TTok::LBrace:
+        return "'{'";
+    case TTok::RBrace:
+        return "'}'";
+    case TTok::LBracket:
+        return "'['";
+    case TTok::RBracket:
+        return "']'";
+    case TTok::End:
+        return "the end of the text";
+    }
+    return "?";
+}
+
+class TParser {
+public:
+    explicit TParser(const TDescription& ASource) : FSource(ASource), FLexer(ASource) { Advance(); }
+
+    TDescObject ParseRoot() {
+        if (FTok.Kind == TTok::End)
+            Fail(FTok.Line, "the description is empty: expected \"<name>: <class> {\"");
+        TToken name = Expect(TTok::Identifier, "the name of the root object", "(\"<name>: <class> {\")");
+        TDescObject root = ParseObject(std::move(name), 0);
+        if (FTok.Kind != TTok::End)
+            Fail(FTok.Line,
+                 Format("expected the end of the text after the root object, found %s", Describe(FTok)));
+        return root;
+    }
+
+private:
+    [[noreturn]] void Fail(int ALine, const std::string& AReason) const {
+        throw EDescriptionError(std::string(FSource.Source), ALine, "syntax error: " + AReason);
+    }
+
+    void Advance() {
+        try {
+            FTok = FLexer.Next();
+        } catch (const EDescriptionError& e) {
+            throw EDescriptionError(e.Source(), e.Line(), "syntax error: " + e.Reason());
+        }
+    }
+
+    TToken Expect(TTok AKind, const char* AWhat, const std::string& AAfter) {
+        if (FTok.Kind != AKind)
+            Fail(FTok.Line, Format("expected %s %s, found %s", AWhat, AAfter, Describe(FTok)));
+        TToken t = std::move(FTok);
+        Advance();
+        return t;
+    }
+
+    // "<name>: <class> { <items> }" with the name already read; ':' is the current token.
+    TDescObject ParseObject(TToken AName, int ADepth) {
+        if (ADepth >= MaxDepth)
+            Fail(AName.Line, Format("objects nested deeper than %d levels", MaxDepth));
+        TDescObject obj;
+        obj.Line = AName.Line;
+        obj.Name = std::move(AName.Text);
+        Expect(TTok::Colon, "':'", "after the object name " + obj.Name);
+        obj.ClassName = Expect(TTok::Identifier, "a class name", "after \"" + obj.Name + ":\"").Text;
+        Expect(TTok::LBrace, "'{'", "after \"" + obj.Name + ": " + obj.ClassName + "\"");
+        for (;;) {
+            if (FTok.Kind == TTok::RBrace) {
+                Advance();
+                return obj;
+            }
+            if (FTok.Kind == TTok::End)
+                Fail(FTok.Line,
+                     Format("expected '}' to close %s (opened on line %d), found the end of the text",
+                            obj.Name, obj.Line));
+            if (FTok.Kind != TTok::Identifier)
+                Fail(FTok.Line, Format("expected a property, an object or '}' in %s, found %s", obj.Name,
+                                       Describe(FTok)));
+            TToken first = std::move(FTok);
+            Advance();
+            if (FTok.Kind == TTok::Colon) {
+                obj.Children.push_back(ParseObject(std::move(first), ADepth + 1));
+            } else if (FTok.Kind == TTok::Equals || FTok.Kind == TTok::Dot) {
+                obj.Properties.push_back(ParseAssignment(std::move(first)));
+            } else {
+                Fail(FTok.Line, Format("expected '=' (a property) or ':' (an object) after %s, found %s",
+                                       first.Text, Describe(FTok)));
+            }
+        }
+    }
+
+    // The first name of the path has been read; '=' or '.' is the current token.
+    TDescAssignment ParseAssignment(TToken AFirst) {
+        TDescAssignment a;
+        a.Line = AFirst.Line;
+        a.Path.push_back(std::move(AFirst.Text));
+        while (FTok.Kind == TTok::Dot) {
+            Advance();
+            a.Path.push_back(Expect(TTok::Identifier, "a property name", "after '.'").Text);
+        }
+        Expect(TTok::Equals, "'='", "after the property " + JoinPath(a.Path));
+        if (FTok.Kind == TTok::LBracket) {
+            a.Value = ParseList();
+        } else if (IsScalar(FTok.Kind)) {
+            a.Value = TakeScalar();
+        } else {
+            Fail(FTok.Line,
+                 Format("expected a value after \"%s =\", found %s", JoinPath(a.Path), Describe(FTok)));
+        }
+        return a;
+    }
+
+    static bool IsScalar(TTok AKind) {
+        return AKind == TTok::Integer || AKind == TTok::String || AKind == TTok::Identifier;
+    }
+
+    TDescValue TakeScalar() {
+        TDescValue v;
+        v.Line = FTok.Line;
+        switch (FTok.Kind) {
+        case TTok::Integer:
+            v.Kind = TDescValueKind::Integer;
+            v.Integer = FTok.Integer;
+            break;
+        case TTok::String:
+            v.Kind = TDescValueKind::String;
+            v.Text = std::move(FTok.Text);
+            break;
+        default:
+            v.Kind = TDescValueKind::Identifier;
+            v.Text = std::move(FTok.Text);
+            break;
+        }
+        Advance();
+        return v;
+    }
+
+    // "[" [ value { "," value } [","] ] "]", possibly over several lines.
+    TDescValue ParseList() {
+        TDescValue list;
+        list.Kind = TDescValueKind::List;
+        list.Line = FTok.Line;
+        Advance(); // '['
+        for (;;) {
+            if (FTok.Kind == TTok::RBracket)
+                break;
+            if (!IsScalar(FTok.Kind)) {
+                if (FTok.Kind == TTok::End)
+                    Fail(FTok.Line,
+                         Format("expected ']' to close the list opened on line %d, found the end of the text",
+                                list.Line));
+                Fail(FTok.Line, Format("expected a list item or ']', found %s", Describe(FTok)));
+            }
+            list.Items.push_back(TakeScalar());
+            if (FTok.Kind == TTok::Comma) {
+                Advance();
+                continue;
+            }
+            if (FTok.Kind != TTok::RBracket) {
+                if (FTok.Kind == TTok::End)
+                    Fail(FTok.Line,
+                         Format("expected ']' to close the list opened on line %d, found the end of the text",
+                                list.Line));
+                Fail(FTok.Line, Format("expected ',' or ']' in a list, found %s", Describe(FTok)));
+            }
+        }
+        Advance(); // ']'
+        return list;
+    }
+
+    static std::string JoinPath(const std::vector<std::string>& APath) {
+        std::string s;
+        for (const std::string& part : APath) {
+            if (!s.empty())
+                s += '.';
+            s += part;
+        }
+        return s;
+    }
+
+    const TDescription& FSource;
+    TLexer FLexer;
+    TToken FTok;
+};
+
+} // namespace
+
+TDescObject ParseDescription(const TDescription& ASource) {
+    return TParser(ASource).ParseRoot();
+}
+
+} // namespace vcl
