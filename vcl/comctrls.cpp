@@ -1,0 +1,358 @@
+#include "vcl/comctrls.h"
+
+#include "vcl/controls_p.h"
+#include "vcl/imglist_p.h"
+#include "vcl/menus.h"
+#include "vcl/qtbridge_p.h"
+
+#include <QFrame>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace vcl {
+
+VCL_PUBLISH(TToolButton) {
+    p.Property("Action", &TToolButton::Action, &TToolButton::SetAction);
+    p.Property("Caption", &TToolButton::Caption, &TToolButton::SetCaption);
+    p.Property("Down", &TToolButton::Down, &TToolButton::SetDown);
+    p.Property("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex);
+    p.Property("Style", &TToolButton::Style, &TToolButton::SetStyle);
+}
+
+VCL_PUBLISH(TToolBar) {
+    p.Property("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize);
+    p.Property("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight);
+    p.Property("ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth);
+    p.Property("Caption", &TToolBar::Caption, &TToolBar::SetCaption);
+    p.Property("Flat", &TToolBar::Flat, &TToolBar::SetFlat);
+    p.Property("Images", &TToolBar::Images, &TToolBar::SetImages);
+    p.Property("ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions);
+}
+
+namespace {
+constexpr int SeparatorWidth = 8;
+constexpr int DefaultButtonWidth = 23;
+constexpr int DefaultButtonHeight = 22;
+} // namespace
+
+// --- TToolButton ---------------------------------------------------------------------------------
+
+TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetBounds(0, 0, DefaultButtonWidth, DefaultButtonHeight);
+}
+
+TToolButton::~TToolButton() {
+    Destroying();
+    FActionLink.SetAction(nullptr);
+    if (TToolBar* bar = ToolBar())
+        bar->RemoveButton(this);
+}
+
+TToolBar* TToolButton::ToolBar() const {
+    return dyn_cast<TToolBar>(Parent());
+}
+
+int TToolButton::Index() const {
+    const TToolBar* bar = ToolBar();
+    if (bar == nullptr)
+        return -1;
+    const auto it = std::find(bar->FButtons.begin(), bar->FButtons.end(), this);
+    return it == bar->FButtons.end() ? -1 : static_cast<int>(it - bar->FButtons.begin());
+}
+
+void TToolButton::SetStyle(TToolButtonStyle AStyle) {
+    if (AStyle == FStyle)
+        return;
+    const bool wasSeparator = IsSeparator();
+    FStyle = AStyle;
+    if (IsSeparator() && !wasSeparator)
+        SetWidth(SeparatorWidth);
+    // A separator's peer is a line, a button's a push button: the other kind is made afresh.
+    if (IsSeparator() != wasSeparator && PeerAllocated()) {
+        detail::TControlAccess::DestroyPeer(this);
+        detail::TControlAccess::NeedPeer(this);
+    }
+    PushLook();
+    if (TToolBar* bar = ToolBar()) {
+        bar->LayoutButtons();
+        bar->AdjustHeight();
+    }
+}
+
+void TToolButton::SetImageIndex(int AImageIndex) {
+    if (AImageIndex == FImageIndex)
+        return;
+    FImageIndex = AImageIndex;
+    PushLook();
+}
+
+void TToolButton::SetDown(bool ADown) {
+    if (ADown == FDown)
+        return;
+    FDown = ADown;
+    if (auto* button = qobject_cast<QToolButton*>(detail::TControlAccess::Peer(this));
+        button && FStyle != tbsCheck)
+        button->setDown(FDown);
+    PushLook();
+}
+
+void TToolButton::SetAction(TBasicAction* AAction) {
+    FActionLink.SetAction(AAction);
+}
+
+void TToolButton::ActionChanged(const TCustomAction& AAction, TActionChange AWhat) {
+    const bool all = AWhat == TActionChange::All;
+    if (all || AWhat == TActionChange::Caption)
+        SetCaption(AAction.Caption());
+    if (all || AWhat == TActionChange::Hint)
+        SetHint(AAction.Hint());
+    if (all || AWhat == TActionChange::ImageIndex)
+        SetImageIndex(AAction.ImageIndex());
+    if (all || AWhat == TActionChange::Enabled)
+        SetEnabled(AAction.Enabled());
+    if (all || AWhat == TActionChange::Checked)
+        SetDown(AAction.Checked());
+    if (all || AWhat == TActionChange::Visible)
+        SetVisible(AAction.Visible());
+}
+
+void TToolButton::Click() {
+    if (IsSeparator())
+        return;
+    if (FStyle == tbsCheck)
+        SetDown(!FDown);
+    if (TBasicAction* action = FActionLink.Action(); action != nullptr && action->OnExecute.Assigned()) {
+        // The action may destroy this button: nothing of it is touched afterwards.
+        action->Execute();
+        return;
+    }
+    TGraphicControl::Click();
+}
+
+void TToolButton::SetParent(TWinControl* AParent) {
+    TWinControl* old = Parent();
+    if (AParent == old)
+        return;
+    TGraphicControl::SetParent(AParent);
+    if (auto* bar = dyn_cast<TToolBar>(old))
+        bar->RemoveButton(this);
+    if (auto* bar = dyn_cast<TToolBar>(AParent))
+        bar->InsertButton(this);
+    PushLook();
+}
+
+void TToolButton::SetVisible(bool AVisible) {
+    if (AVisible == Visible())
+        return;
+    TGraphicControl::SetVisible(AVisible);
+    if (TToolBar* bar = ToolBar()) {
+        bar->LayoutButtons();
+        bar->AdjustHeight();
+    }
+}
+
+void TToolButton::CreatePeer(detail::TPeerParams& AParams) {
+    if (IsSeparator()) {
+        auto* line = new QFrame(AParams.ParentWidget);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        AParams.Widget = line;
+        return;
+    }
+    auto* button = new QToolButton(AParams.ParentWidget);
+    // Clicking a tool button leaves the keyboard focus where it was, as on the platform.
+    button->setFocusPolicy(Qt::NoFocus);
+    AParams.Widget = button;
+    QObject::connect(button, &QToolButton::clicked, button, [button] {
+        detail::Guarded([button] {
+            auto* self = dyn_cast<TToolButton>(detail::ControlOfWidget(button));
+            if (self == nullptr)
+                return;
+            TComponentRef<TToolButton> alive(self);
+            self->Click();
+            // Qt toggles a checkable button by itself; Down decides.
+            if (TToolButton* still = alive.Get())
+                still->PushLook();
+        });
+    });
+}
+
+void TToolButton::InitPeer() {
+    PushLook();
+}
+
+void TToolButton::TextChanged() {
+    TGraphicControl::TextChanged();
+    PushLook();
+}
+
+void TToolButton::PushLook() {
+    auto* button = qobject_cast<QToolButton*>(detail::TControlAccess::Peer(this));
+    if (button == nullptr)
+        return;
+    const TToolBar* bar = ToolBar();
+    // Tool buttons have no mnemonics: a '&' is shown as it is.
+    button->setText(QString::fromStdString(Caption()).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button->setAccessibleName(QString::fromStdString(Caption()));
+    const TCustomImageList* images = bar != nullptr ? bar->Images() : nullptr;
+    button->setIcon(detail::IconOf(images, FImageIndex));
+    if (images != nullptr)
+        button->setIconSize(QSize(images->Width(), images->Height()));
+    button->setToolButtonStyle(bar != nullptr && bar->ShowCaptions() ? Qt::ToolButtonTextUnderIcon
+                                                                     : Qt::ToolButtonIconOnly);
+    button->setAutoRaise(bar != nullptr && bar->Flat());
+    button->setCheckable(FStyle == tbsCheck);
+    if (FStyle == tbsCheck)
+        button->setChecked(FDown);
+    else if (FDown)
+        button->setDown(true); // an up button is left alone: the mouse may be pressing it
+}
+
+// --- TToolBar ------------------------------------------------------------------------------------
+
+TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner) {
+    FImageChangeLink.OnChange = [this] { ButtonsLookChanged(); };
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 150, 29);
+    SetAlign(alTop);
+}
+
+TToolBar::~TToolBar() {
+    Destroying();
+    // The buttons go with the control (as its children) after this; they find no tool bar then.
+    FButtons.clear();
+    SetImages(nullptr);
+}
+
+TToolButton* TToolBar::Buttons(int Index) const {
+    if (Index < 0 || Index >= ButtonCount())
+        RaiseListIndexError(Index);
+    return FButtons[static_cast<std::size_t>(Index)];
+}
+
+void TToolBar::InsertButton(TToolButton* AButton) {
+    if (std::find(FButtons.begin(), FButtons.end(), AButton) != FButtons.end())
+        return;
+    // A description lists its buttons in their order; anything placed later goes in front.
+    if (IsLoading() || AButton->IsLoading())
+        FButtons.push_back(AButton);
+    else
+        FButtons.insert(FButtons.begin(), AButton);
+    LayoutButtons();
+    AdjustHeight();
+}
+
+void TToolBar::RemoveButton(TToolButton* AButton) {
+    std::erase(FButtons, AButton);
+    LayoutButtons();
+    AdjustHeight();
+}
+
+void TToolBar::LayoutButtons() {
+    if (IsLoading() || IsDestroying())
+        return;
+    int x = 0;
+    for (TToolButton* button : FButtons) {
+        if (!button->Visible())
+            continue;
+        const int width = button->IsSeparator() ? button->Width() : FButtonWidth;
+        button->SetBounds(x, 0, width, FButtonHeight);
+        x += width;
+    }
+}
+
+void TToolBar::AdjustHeight() {
+    if (!FAutoSize || IsLoading() || IsDestroying())
+        return;
+    const bool any =
+        std::any_of(FButtons.begin(), FButtons.end(), [](const TToolButton* B) { return B->Visible(); });
+    if (any)
+        SetHeight(FButtonHeight);
+}
+
+void TToolBar::AlignControls(TControl* AControl, TRect& ARect) {
+    LayoutButtons();
+    TWinControl::AlignControls(AControl, ARect);
+}
+
+void TToolBar::SetButtonWidth(int AWidth) {
+    if (AWidth == FButtonWidth)
+        return;
+    FButtonWidth = AWidth;
+    LayoutButtons();
+}
+
+void TToolBar::SetButtonHeight(int AHeight) {
+    if (AHeight == FButtonHeight)
+        return;
+    FButtonHeight = AHeight;
+    LayoutButtons();
+    AdjustHeight();
+}
+
+void TToolBar::SetAutoSize(bool AAutoSize) {
+    if (AAutoSize == FAutoSize)
+        return;
+    FAutoSize = AAutoSize;
+    AdjustHeight();
+}
+
+void TToolBar::SetShowCaptions(bool AShowCaptions) {
+    if (AShowCaptions == FShowCaptions)
+        return;
+    FShowCaptions = AShowCaptions;
+    ButtonsLookChanged();
+}
+
+void TToolBar::SetFlat(bool AFlat) {
+    if (AFlat == FFlat)
+        return;
+    FFlat = AFlat;
+    ButtonsLookChanged();
+}
+
+void TToolBar::SetImages(TCustomImageList* AImages) {
+    if (AImages == FImages)
+        return;
+    if (FImages != nullptr) {
+        FImages->UnRegisterChanges(&FImageChangeLink);
+        FImages->RemoveFreeNotification(this);
+    }
+    FImages = AImages;
+    if (FImages != nullptr) {
+        FImages->RegisterChanges(&FImageChangeLink);
+        FImages->FreeNotification(this);
+    }
+    ButtonsLookChanged();
+}
+
+void TToolBar::ButtonsLookChanged() {
+    if (IsDestroying())
+        return;
+    for (TToolButton* button : FButtons)
+        button->PushLook();
+}
+
+void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) {
+        FImages = nullptr;
+        ButtonsLookChanged();
+    }
+}
+
+void TToolBar::Loaded() {
+    TWinControl::Loaded();
+    LayoutButtons();
+    AdjustHeight();
+}
+
+// --- Registration --------------------------------------------------------------------------------
+
+void RegisterCommandClasses() {
+    RegisterClasses({classid<TAction>(), classid<TActionList>(), classid<TMainMenu>(), classid<TMenuItem>(),
+                     classid<TToolBar>(), classid<TToolButton>(), classid<TImageList>()});
+}
+
+} // namespace vcl
