@@ -16,19 +16,19 @@ using namespace vcl;
 
 namespace {
 
-class TExecuteRecorder : public TComponent {
-    VCL_CLASS(TExecuteRecorder, TComponent)
+class TActionExecuteRecorder : public TComponent {
+    VCL_CLASS(TActionExecuteRecorder, TComponent)
 public:
-    TExecuteRecorder() : TComponent(nullptr) {}
+    TActionExecuteRecorder() : TComponent(nullptr) {}
     void Executed(TObject* Sender) { Senders.push_back(Sender); }
     std::vector<TObject*> Senders;
 };
-VCL_PUBLISH(TExecuteRecorder) {}
+VCL_PUBLISH(TActionExecuteRecorder) {}
 
-TAction* NewAction(TComponent* AOwner, TExecuteRecorder* ARecorder = nullptr) {
+TAction* NewAction(TComponent* AOwner, TActionExecuteRecorder* ARecorder = nullptr) {
     auto* action = new TAction(AOwner);
     if (ARecorder != nullptr)
-        action->OnExecute = TNotifyEvent::Bind<&TExecuteRecorder::Executed>(ARecorder);
+        action->OnExecute = TNotifyEvent::Bind<&TActionExecuteRecorder::Executed>(ARecorder);
     return action;
 }
 
@@ -118,7 +118,7 @@ TEST(ActionLists, DescriptionsNestActionsInTheirList) {
 // --- Execute and shortcuts -----------------------------------------------------------------------
 
 TEST(Actions, ExecuteCallsTheHandlerWithTheActionAsSender) {
-    TExecuteRecorder recorder;
+    TActionExecuteRecorder recorder;
     TComponent owner(nullptr);
     TAction* handled = NewAction(&owner, &recorder);
     TAction* unhandled = NewAction(&owner);
@@ -133,7 +133,7 @@ TEST(Actions, ExecuteCallsTheHandlerWithTheActionAsSender) {
 }
 
 TEST(Actions, AListExecutesTheFirstEnabledActionWithTheKey) {
-    TExecuteRecorder recorder;
+    TActionExecuteRecorder recorder;
     TComponent owner(nullptr);
     auto* list = new TActionList(&owner);
     const auto add = [&](const char* AKey, bool AEnabled) {
@@ -217,15 +217,15 @@ TEST(ActionLinks, AMenuItemShowsTheActionAndFollowsEveryChange) {
 }
 
 TEST(ActionLinks, ClickingALinkedItemExecutesTheActionWithTheActionAsSender) {
-    TExecuteRecorder executed;
-    TExecuteRecorder clicked;
+    TActionExecuteRecorder executed;
+    TActionExecuteRecorder clicked;
     TComponent owner(nullptr);
     auto* menu = new TMainMenu(&owner);
     auto* top = new TMenuItem(&owner);
     menu->Items()->Add(top);
     auto* item = new TMenuItem(&owner);
     top->Add(item);
-    item->OnClick = TNotifyEvent::Bind<&TExecuteRecorder::Executed>(&clicked);
+    item->OnClick = TNotifyEvent::Bind<&TActionExecuteRecorder::Executed>(&clicked);
     TAction* action = NewAction(&owner, &executed);
     item->SetAction(action);
 
@@ -240,7 +240,7 @@ TEST(ActionLinks, ClickingALinkedItemExecutesTheActionWithTheActionAsSender) {
 }
 
 TEST(ActionLinks, ADestroyedActionLeavesItsItemsWithTheirLastState) {
-    TExecuteRecorder clicked;
+    TActionExecuteRecorder clicked;
     TComponent owner(nullptr);
     auto* menu = new TMainMenu(&owner);
     auto* top = new TMenuItem(&owner);
@@ -249,7 +249,7 @@ TEST(ActionLinks, ADestroyedActionLeavesItsItemsWithTheirLastState) {
     for (int i = 0; i < 2; ++i) {
         auto* item = new TMenuItem(&owner);
         top->Add(item);
-        item->OnClick = TNotifyEvent::Bind<&TExecuteRecorder::Executed>(&clicked);
+        item->OnClick = TNotifyEvent::Bind<&TActionExecuteRecorder::Executed>(&clicked);
         items.push_back(item);
     }
     auto* list = new TActionList(&owner);

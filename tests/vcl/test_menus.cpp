@@ -70,14 +70,14 @@ std::string SolidPicture(const std::string& AColour) {
     return text;
 }
 
-class TClickRecorder : public TComponent {
-    VCL_CLASS(TClickRecorder, TComponent)
+class TMenuClickRecorder : public TComponent {
+    VCL_CLASS(TMenuClickRecorder, TComponent)
 public:
-    TClickRecorder() : TComponent(nullptr) {}
+    TMenuClickRecorder() : TComponent(nullptr) {}
     void Clicked(TObject* Sender) { Senders.push_back(Sender); }
     std::vector<TObject*> Senders;
 };
-VCL_PUBLISH(TClickRecorder) {}
+VCL_PUBLISH(TMenuClickRecorder) {}
 
 } // namespace
 
@@ -420,13 +420,13 @@ TEST(MenuMerge, FiveRoundTripsLeaveTheBarAsItWas) {
 // --- Shortcuts -----------------------------------------------------------------------------------
 
 TEST(MenuShortCuts, TheFirstEnabledItemWithTheKeyIsClicked) {
-    TClickRecorder recorder;
+    TMenuClickRecorder recorder;
     TMenuHolder main({{"a", 0}, {"b", 2}});
     TMenuHolder view({{"x", 1}, {"y", 2}});
     const auto item = [&](TMenuHolder& AHolder, int ATop, const char* ACaption, const char* AKey) {
         TMenuItem* it = NewItem(AHolder.Owner.get(), ACaption);
         it->SetShortCut(TextToShortCut(AKey));
-        it->OnClick = TNotifyEvent::Bind<&TClickRecorder::Clicked>(&recorder);
+        it->OnClick = TNotifyEvent::Bind<&TMenuClickRecorder::Clicked>(&recorder);
         AHolder.Menu->Items()->Items(ATop)->Add(it);
         return it;
     };
