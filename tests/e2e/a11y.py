@@ -19,13 +19,14 @@ Needs at-spi2-core, gir1.2-atspi-2.0 with python3-gi (python3-pyatspi brings bot
 import json
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import time
 
-from desktop import DeadlineExceeded, Rect, deadline_seconds, wait_until
+from desktop import DeadlineExceeded, DesktopTestCase, Rect, deadline_seconds, wait_until
 
 # The exit status by which a test script tells CTest that it was skipped (SKIP_RETURN_CODE).
 SKIP_RETURN_CODE = 77
@@ -77,16 +78,30 @@ class Helpers:
         self._procs.append((what, popen, log))
         return popen
 
+    def spawn_piped(self, what, argv, env):
+        """As `spawn`, with the standard output a pipe that the caller reads (Popen.stdout)."""
+        log = open(os.path.join(self.logs, f"{self.stem}.{what}.log"), "wb")  # noqa: SIM115 - closed in close()
+        try:
+            popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log,
+                                     start_new_session=True, preexec_fn=_set_parent_death_signal)
+        except BaseException:
+            log.close()
+            raise
+        self._procs.append((what, popen, log))
+        return popen
+
     def check_running(self):
         """Fails naming a helper that has exited."""
         for what, popen, log in self._procs:
-            if popen.poll() is not None:
+            if popen.stdout is None and popen.poll() is not None:
                 raise AssertionError(f"{what} exited with {popen.returncode}; see {log.name}")
 
     def close(self):
         while self._procs:
             _what, popen, log = self._procs.pop()
             _end_process(popen)
+            if popen.stdout is not None:
+                popen.stdout.close()
             log.close()
 
 
@@ -358,6 +373,118 @@ else:
 '''
 
 
+# Calls Action.DoAction(index) on one object and waits for the answer; prints "sent" once the call
+# is written to the bus, then "answer <json>" (or "error <text>").
+_ACTOR = r'''
+import json, sys
+import gi
+from gi.repository import Gio, GLib
+
+request = json.loads(sys.argv[1])
+flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+connection = Gio.DBusConnection.new_for_address_sync(request["address"], flags, None, None)
+loop = GLib.MainLoop()
+
+def answered(conn, result):
+    try:
+        print("answer " + json.dumps(conn.call_finish(result).unpack()[0]), flush=True)
+    except Exception as exc:
+        print("error " + str(exc).replace("\n", " "), flush=True)
+    loop.quit()
+
+connection.call(request["bus"], request["path"], "org.a11y.atspi.Action", "DoAction",
+                GLib.Variant("(i)", (request["index"],)), GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE,
+                request["timeout_ms"], None, answered)
+connection.flush_sync(None)
+print("sent", flush=True)
+loop.run()
+'''
+
+
+class PendingAction:
+    """An action sent by `Accessibility.do_action`, whose answer may come later (or never, when the
+    program ends first)."""
+
+    def __init__(self, node, action, popen):
+        self.node = node
+        self.action = action
+        self._popen = popen
+        self._buffer = b""
+        self._lines = []
+        self.answer = None  # the action's boolean result once answered
+        self.error = None  # the D-Bus error text when the call failed
+
+    def __repr__(self):
+        return f"PendingAction({self.node!r}, {self.action!r})"
+
+    def _read(self, timeout):
+        """Reads what the actor printed, waiting at most `timeout` seconds (unscaled) for more."""
+        stream = self._popen.stdout
+        if stream is None or stream.closed:
+            return
+        ready, _, _ = select.select([stream], [], [], max(0.0, timeout))
+        if not ready:
+            return
+        chunk = os.read(stream.fileno(), 4096)
+        if not chunk:
+            stream.close()
+            return
+        self._buffer += chunk
+        while b"\n" in self._buffer:
+            line, self._buffer = self._buffer.split(b"\n", 1)
+            self._lines.append(line.decode("utf-8", errors="replace"))
+
+    def _seen(self, word):
+        for line in self._lines:
+            if line == word or line.startswith(word + " "):
+                return line
+        return None
+
+    def _closed(self):
+        return self._popen.stdout is None or self._popen.stdout.closed
+
+    def wait_sent(self, timeout=10):
+        def sent():
+            self._read(0.05)
+            if self._seen("sent"):
+                return True
+            if self._closed():
+                raise AssertionError(f"the action {self.action!r} on {self.node!r} was not sent "
+                                     f"(the sender exited with {self._popen.wait()}; see its log)")
+            return False
+
+        wait_until(sent, timeout, f"the action {self.action!r} on {self.node!r} to be sent", interval=0)
+
+    def answered(self):
+        """True once the program has answered (the action's own work may go on after that)."""
+        self._read(0)
+        line = self._seen("answer") or self._seen("error")
+        if line is None:
+            return False
+        if line.startswith("answer "):
+            self.answer = json.loads(line[len("answer "):])
+        else:
+            self.error = line[len("error "):]
+        return True
+
+    def wait_answer(self, timeout=20):
+        """Waits for the program's answer; returns the action's result (True when it was done) and
+        fails on a D-Bus error."""
+
+        def done():
+            self._read(0.05)
+            if self.answered():
+                return True
+            if self._closed():
+                raise AssertionError(f"no answer to the action {self.action!r} on {self.node!r}")
+            return False
+
+        wait_until(done, timeout, f"the answer to the action {self.action!r} on {self.node!r}", interval=0)
+        if self.error is not None:
+            raise AssertionError(f"the action {self.action!r} on {self.node!r} failed: {self.error}")
+        return self.answer
+
+
 class Accessibility:
     """The accessibility bus of one Desktop and a reader of programs' accessible trees.
 
@@ -372,6 +499,7 @@ class Accessibility:
         self.desktop = desktop
         self.python = reader_python()
         self.address = None  # the accessibility bus
+        self._actions = []
         self._helpers = Helpers(desktop.logs, f"{desktop.name}.a11y")
         # The launcher and everything it starts get the desktop's private session bus, runtime folder
         # and GSETTINGS_BACKEND=memory (nothing is written to the user's settings).
@@ -485,9 +613,11 @@ class Accessibility:
 
     # -- acting ---------------------------------------------------------------------------------------
 
-    def do_action(self, node, action="press"):
-        """Asks the program to perform the node's action `action` (its name, any case, e.g. "press",
-        "click", "toggle", "showMenu", or its index) and returns without waiting for the answer."""
+    def do_action(self, node, action="press", timeout=10):
+        """Asks the program to perform the node's action `action` (its name in any case, e.g. "press",
+        "showMenu", "toggle", "setFocus", or its index) and returns once the request is on the bus,
+        without waiting for the answer: a press that opens a modal dialog is answered only when the
+        dialog's loop ends.  Returns a PendingAction (`answered()`, `wait_answer()`)."""
         if isinstance(action, int):
             index = action
         else:
@@ -497,11 +627,16 @@ class Accessibility:
             index = names.index(action.lower())
         if not node.bus_name or not node.path:
             raise AssertionError(f"{node!r} has no address on the accessibility bus")
-        # Without --print-reply, dbus-send marks the call as expecting no reply and returns after sending.
-        rc, _out, err = run_tool(["dbus-send", f"--bus={self.address}", f"--dest={node.bus_name}", node.path,
-                                  "org.a11y.atspi.Action.DoAction", f"int32:{index}"], self._env, timeout=10)
-        if rc != 0:
-            raise AssertionError(f"sending action {action!r} to {node!r} failed: {err.strip()}")
+        # Qt ignores a call marked as expecting no reply, so a process of its own makes the call and
+        # waits for the answer while the test goes on; it says "sent" once the call is on the bus.
+        request = {"address": self.address, "bus": node.bus_name, "path": node.path, "index": index,
+                   "timeout_ms": int(deadline_seconds(600) * 1000)}
+        popen = self._helpers.spawn_piped(f"action-{len(self._actions) + 1}",
+                                          [self.python, "-c", _ACTOR, json.dumps(request)], self._env)
+        pending = PendingAction(node, action, popen)
+        self._actions.append(pending)
+        pending.wait_sent(timeout)
+        return pending
 
     def click(self, node, button=1):
         """A real click (the pointer moved there, then xdotool's button press) at the node's centre."""
@@ -519,3 +654,16 @@ def wait_gone(a11y, pid, role=None, name=None, states=(), timeout=20):
         return root is None or not root.has(role, name, states)
 
     wait_until(gone, timeout, f"no node with role {role!r}, name {name!r}", interval=0.1)
+
+
+class AccessibilityTestCase(DesktopTestCase):
+    """A DesktopTestCase whose desktop has the accessibility bus (`self.a11y`); `start` gives the
+    program the environment that exposes its tree (the test's own `env` entries win)."""
+
+    def setUp(self):
+        super().setUp()
+        self.a11y = Accessibility(self.desktop)
+        self.addCleanup(self.a11y.close)  # runs before the desktop's own cleanups
+
+    def start(self, argv, env=None, **kwargs):
+        return super().start(argv, env={**self.a11y.env, **(env or {})}, **kwargs)
