@@ -503,6 +503,20 @@ TEST_F(DescriptionTest, AComponentWithoutAFieldIsFine) {
     EXPECT_TRUE(CheckDescription(good.Get(), classid<TDtRoot>()).empty());
 }
 
+// vcl_add_descriptions(vcl_tests fixtures/descriptions/good.form) compiles the fixture in.
+#if __has_include("good.form.h")
+#include "good.form.h"
+
+TEST_F(DescriptionTest, ACompiledInDescriptionIsTheFileWithItsProjectPath) {
+    EXPECT_EQ(good_form.Source, "tests/vcl/fixtures/descriptions/good.form");
+    EXPECT_EQ(good_form.Text, ReadFixture("good.form"));
+    TDtRoot root(nullptr);
+    ReadComponent(&root, good_form);
+    EXPECT_EQ(root.ComponentCount(), 8);
+    EXPECT_EQ(root.Button1->Caption(), "확인");
+}
+#endif
+
 // --- Faults ----------------------------------------------------------------------------------------
 
 struct TFaultCase {
