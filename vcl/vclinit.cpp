@@ -4,6 +4,7 @@
 
 #include "vcl/actnlist.h"
 #include "vcl/classes.h"
+#include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -33,12 +34,15 @@ void InitPlatform(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     Application = new TApplication(nullptr);
     RegisterLayerClasses();
+    RegisterCommandClasses();
 }
 
 void DonePlatform() {
     // The application object goes first: its forms' windows need the Qt application.
     delete Application;
     Application = nullptr;
+    // Peers whose deletion waited for the loop go before the Qt application does.
+    if (qApp != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete OwnedQtApplication;
     OwnedQtApplication = nullptr;
 }
