@@ -1,0 +1,43 @@
+#include "admin/program.h"
+
+#include <exception>
+
+#include "admin/zylAppAdmin.h"
+#include "vcl/forms.h"
+#include "vcl/vclinit.h"
+
+namespace appshell {
+
+int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (*ABody)()) {
+    vcl::InitPlatform(argc, argv);
+    int exitCode = 0;
+    std::size_t initialised = 0;
+    try {
+        for (const TModule& module : AModules) {
+            if (module.Initialize != nullptr) module.Initialize();
+            ++initialised;
+        }
+        ABody();
+    } catch (...) {
+        vcl::ShowLastChanceException(std::current_exception());
+        exitCode = 1;
+    }
+
+    // The exit procedure: the close guard writes into the main window, so it goes first; then the
+    // application's components go, before any module is finalised.
+    try {
+        if (AppAdmin != nullptr) AppAdmin->ReleaseCloseGuard();
+        vcl::Application->DestroyComponents();
+        while (initialised > 0) {
+            const TModule& module = AModules[--initialised];
+            if (module.Finalize != nullptr) module.Finalize();
+        }
+    } catch (...) {
+        vcl::ShowLastChanceException(std::current_exception());
+        exitCode = 1;
+    }
+    vcl::DonePlatform();
+    return exitCode;
+}
+
+}  // namespace appshell

@@ -1,0 +1,22 @@
+// The program's frame: modules initialised in a fixed order and finalised in exactly the reverse
+// order around the main body, and the process exit code.
+#pragma once
+
+#include <span>
+
+namespace appshell {
+
+struct TModule {
+    const char* Name;
+    void (*Initialize)();  // may be null
+    void (*Finalize)();    // may be null
+};
+
+// Initialises the platform and then AModules in order, runs ABody, then ends the program the
+// platform's way: the application's components (the main window with all it owns) are destroyed,
+// then the modules that were initialised are finalised newest first, the platform last.
+// Returns 0 after a normal end and 1 when an exception escaped start-up (reported first by the
+// last-chance handler).
+int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (*ABody)());
+
+}  // namespace appshell

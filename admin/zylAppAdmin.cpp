@@ -1,0 +1,171 @@
+#include "admin/zylAppAdmin.h"
+
+#include <memory>
+#include <vector>
+
+#include "admin/interceptor.h"
+#include "admin/viewmanager.h"
+#include "vcl/actnlist.h"
+#include "vcl/comctrls.h"
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+
+namespace appshell {
+
+using namespace vcl;
+
+TAppAdmin* AppAdmin = nullptr;
+
+VCL_PUBLISH(TAppAdmin) {}
+
+TAppAdmin::TAppAdmin() : FViewInfos(new TObjectList<TViewInfo>(true)) {}
+
+TAppAdmin::~TAppAdmin() {
+    // The view manager is normally gone with the main window's close; one left over (a run that
+    // never closed the main window) can be freed safely, since its pointers clear themselves.
+    delete FViewManager;
+    delete FViewInfos;
+}
+
+void TAppAdmin::Run() {
+    Application->Initialize();
+
+    if (!LoginFormClassName.empty()) {
+        TClass loginClass = FindClass(LoginFormClassName);
+        if (!loginClass->InheritsFrom(classid<TCustomForm>()))
+            throw EInvalidOperation(Format("%s is not a form class", loginClass->ClassName()));
+        int result = 0;
+        {
+            // Not created through the application, so it never becomes the main window.
+            std::unique_ptr<TCustomForm> login(static_cast<TCustomForm*>(loginClass->Create(nullptr)));
+            login->SetBorderIcons(TBorderIcons{biSystemMenu});
+            login->SetBorderStyle(bsDialog);
+            result = login->ShowModal();
+        }
+        // The main window is still made and set up; the pending quit request ends its loop at once.
+        if (result != mrOk) Application->Terminate();
+    }
+
+    Application->CreateForm(FindClass(MainFormClassName));
+    SetupMainForm();
+    Application->Run();
+}
+
+void TAppAdmin::SetupMainForm() {
+    TCustomForm* mainForm = Application->MainForm();
+
+    FToolBar = nullptr;
+    for (int i = 0; i < mainForm->ComponentCount(); ++i) {
+        if (auto* toolBar = dyn_cast<TToolBar>(mainForm->Components(i))) {
+            FToolBar = toolBar;
+            break;
+        }
+    }
+
+    BuildViewCommands();
+
+    FCloseInterceptor = new TCloseEventInterceptor(
+        mainForm, "OnClose", MakeMethod(this, MethodCode<&TAppAdmin::MainFormClose>()), false);
+}
+
+void TAppAdmin::ReleaseCloseGuard() {
+    TCloseEventInterceptor* guard = FCloseInterceptor;
+    FCloseInterceptor = nullptr;
+    delete guard;
+}
+
+void TAppAdmin::RegisterView(TClass AFormClass, const std::string& ACaption, std::int32_t AMenuIndex,
+                             TViewKind AViewKind, std::int32_t AImageIndex) {
+    RegisterClass(AFormClass);
+    FViewInfos->Add(new TViewInfo(AFormClass->ClassName(), ACaption, AMenuIndex, AViewKind, AImageIndex));
+}
+
+void TAppAdmin::UnregisterView(TClass AFormClass) {
+    const std::string& name = AFormClass->ClassName();
+    for (int i = 0; i < FViewInfos->Count(); ++i) {
+        if (FViewInfos->Items(i)->FormClassName == name) {
+            FViewInfos->Delete(i);
+            break;
+        }
+    }
+    UnRegisterClass(AFormClass);
+}
+
+TViewManager* TAppAdmin::GetViewManager() {
+    if (FViewManager == nullptr) FViewManager = new TViewManager(nullptr);
+    return FViewManager;
+}
+
+void TAppAdmin::BuildViewCommands() {
+    std::vector<TToolButton*> buttons;  // not owning: the tool bar owns them
+    TCustomForm* mainForm = Application->MainForm();
+    FActionList = new TActionList(mainForm);
+    TMainMenu* menu = mainForm->Menu();
+
+    for (int i = 0; i < FViewInfos->Count(); ++i) {
+        const TViewInfo* view = FViewInfos->Items(i);
+
+        // Owned by the list, which frees it, but not one of the list's actions.
+        auto* action = new TAction(FActionList.Get());
+        action->SetTag(i);
+        action->SetCaption(view->Caption);
+        action->OnExecute = TNotifyEvent::Bind<&TAppAdmin::ViewActionExecute>(this);
+        action->SetImageIndex(view->ImageIndex);
+        action->SetHint(view->Caption);
+
+        // Without a main menu a view is reached through its tool button alone.
+        if (menu != nullptr) {
+            auto* item = new TMenuItem(menu);
+            item->SetAction(action);
+            menu->Items()->Items(view->MenuIndex)->Add(item);
+        }
+
+        if (FToolBar && action->ImageIndex() != -1) {
+            auto* button = new TToolButton(FToolBar.Get());
+            button->SetAction(action);
+            buttons.push_back(button);
+        }
+    }
+
+    if (TToolBar* toolBar = FToolBar.Get()) {
+        // The tool bar puts a newly placed button in front of those it holds: the separator first,
+        // then the view buttons last-collected-first give "views in order, separator, own buttons".
+        auto* separator = new TToolButton(toolBar);
+        separator->SetStyle(tbsSeparator);
+        separator->SetParent(toolBar);
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) (*it)->SetParent(toolBar);
+    }
+}
+
+void TAppAdmin::ViewActionExecute(TObject* Sender) {
+    auto* action = dyn_cast<TComponent>(Sender);
+    if (action == nullptr) return;
+    TViewInfo* view = FViewInfos->Items(static_cast<int>(action->Tag()));
+    GetViewManager()->OpenView(view, Application->MainForm(), Sender);
+}
+
+void TAppAdmin::MainFormClose(TObject* /*Sender*/, TCloseAction& Action) {
+    // Reads the field directly: closing the main window never creates a view manager.
+    TViewManager* manager = FViewManager;
+    if (manager == nullptr || manager->CloseActiveView()) {
+        // The manager first: its destructor still enables the launching action, which the action
+        // list owns.
+        FViewManager = nullptr;
+        delete manager;
+        TActionList* list = FActionList.Get();
+        FActionList = nullptr;
+        delete list;
+    } else {
+        Action = caNone;
+    }
+}
+
+void zylAppAdmin_Initialize() { AppAdmin = new TAppAdmin(); }
+
+void zylAppAdmin_Finalize() {
+    TAppAdmin* admin = AppAdmin;
+    AppAdmin = nullptr;
+    delete admin;
+}
+
+}  // namespace appshell

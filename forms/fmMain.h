@@ -1,0 +1,35 @@
+// The main window: tool bar, main menu and image list; views are embedded into it.
+#pragma once
+
+#include "vcl/forms.h"
+
+namespace vcl {
+class TMainMenu;
+class TMenuItem;
+class TToolBar;
+class TImageList;
+} // namespace vcl
+
+namespace appshell {
+
+class TfrmMain : public vcl::TForm {
+    VCL_CLASS(TfrmMain, vcl::TForm)
+public:
+    // Built from its description; AOwner (the application) owns it.
+    explicit TfrmMain(vcl::TComponent* AOwner);
+
+    vcl::TMainMenu* MainMenu1 = nullptr;
+    vcl::TMenuItem* mnuViews = nullptr;
+    vcl::TMenuItem* aaaa1 = nullptr;
+    vcl::TToolBar* ToolBar1 = nullptr;
+    vcl::TImageList* ImageList1 = nullptr;
+    vcl::TMenuItem* N1 = nullptr;
+
+    // "현재작업닫기": asks the view manager to close the open view; a refusal changes nothing.
+    void N1Click(vcl::TObject* Sender);
+};
+
+void fmMain_Initialize();
+void fmMain_Finalize();
+
+} // namespace appshell
