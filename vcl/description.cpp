@@ -339,9 +339,11 @@ private:
     void ResolveFields(TPlanNode& ARoot) {
         if (FRootClass == nullptr)
             return;
-        std::map<std::string, TPlanNode*> children;
-        CollectChildren(ARoot, children);
-        for (auto& [key, node] : children) {
+        std::vector<TPlanNode*> nodes; // in the order of the text
+        CollectChildren(ARoot, nodes);
+        std::map<std::string, bool> described;
+        for (TPlanNode* node : nodes) {
+            described.emplace(LowerCaseAscii(node->Object->Name), true);
             node->Field = FRootClass->FindField(node->Object->Name);
             if (node->Field == nullptr || node->Class == nullptr)
                 continue;
@@ -354,20 +356,18 @@ private:
             }
         }
         // A field that nothing fills stays null and fails later, far from its cause.
-        std::map<std::string, bool> reported;
         for (TClass c = FRootClass; c != nullptr; c = c->ClassParent())
             for (const TFieldInfo& f : c->OwnFields()) {
-                const std::string key = LowerCaseAscii(f.Name);
-                if (children.count(key) != 0 || !reported.emplace(key, true).second)
+                if (!described.emplace(LowerCaseAscii(f.Name), true).second)
                     continue;
                 Fault(FTree.Line, Format("field %s of %s names no component of the description", f.Name,
                                          FRootClass->ClassName()));
             }
     }
 
-    static void CollectChildren(TPlanNode& ANode, std::map<std::string, TPlanNode*>& AOut) {
+    static void CollectChildren(TPlanNode& ANode, std::vector<TPlanNode*>& AOut) {
         for (TPlanNode& child : ANode.Children) {
-            AOut.emplace(LowerCaseAscii(child.Object->Name), &child);
+            AOut.push_back(&child);
             CollectChildren(child, AOut);
         }
     }
