@@ -24,7 +24,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
 from desktop import DeadlineExceeded, DesktopTestCase, Rect, deadline_seconds, wait_until
 
@@ -67,22 +66,14 @@ class Helpers:
         self.stem = stem
         self._procs = []  # (what, Popen, log file)
 
-    def spawn(self, what, argv, env):
+    def spawn(self, what, argv, env, piped=False):
+        """Starts a helper; with `piped`, its standard output is a pipe that the caller reads
+        (Popen.stdout) and only its standard error goes to the log."""
         log = open(os.path.join(self.logs, f"{self.stem}.{what}.log"), "wb")  # noqa: SIM115 - closed in close()
         try:
-            popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                     start_new_session=True, preexec_fn=_set_parent_death_signal)
-        except BaseException:
-            log.close()
-            raise
-        self._procs.append((what, popen, log))
-        return popen
-
-    def spawn_piped(self, what, argv, env):
-        """As `spawn`, with the standard output a pipe that the caller reads (Popen.stdout)."""
-        log = open(os.path.join(self.logs, f"{self.stem}.{what}.log"), "wb")  # noqa: SIM115 - closed in close()
-        try:
-            popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log,
+            popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE if piped else log,
+                                     stderr=log if piped else subprocess.STDOUT,
                                      start_new_session=True, preexec_fn=_set_parent_death_signal)
         except BaseException:
             log.close()
@@ -91,7 +82,7 @@ class Helpers:
         return popen
 
     def check_running(self):
-        """Fails naming a helper that has exited."""
+        """Fails naming a long-lived (not piped) helper that has exited."""
         for what, popen, log in self._procs:
             if popen.stdout is None and popen.poll() is not None:
                 raise AssertionError(f"{what} exited with {popen.returncode}; see {log.name}")
@@ -238,9 +229,13 @@ class Node:
     checked = property(lambda self: "checked" in self.states)
 
     def center(self):
-        """The middle of the extents, in screen coordinates: where a real click on it lands."""
+        """The middle of the extents, in screen coordinates: where a real click on it lands.  Fails
+        for a node that is not showing (the items of a closed menu have extents relative to nothing)."""
         if self.extents is None or self.extents.width <= 0 or self.extents.height <= 0:
             raise AssertionError(f"{self!r} has no extents on the screen ({self.extents})")
+        if not self.showing:
+            raise AssertionError(f"{self!r} is not showing (states {sorted(self.states)}); its extents "
+                                 f"{self.extents} are not on the screen")
         return self.extents.x + self.extents.width // 2, self.extents.y + self.extents.height // 2
 
     def walk(self):
@@ -611,6 +606,16 @@ class Accessibility:
                        what=f"a node with role {role!r}, name {name!r}, states {sorted(states)!r}")
         return found[0]
 
+    def wait_gone(self, pid, role=None, name=None, states=(), predicate=None, timeout=20):
+        """Waits until the tree of `pid` has no node matching as in `Node.find` (or the application
+        is gone)."""
+
+        def gone():
+            root = self.tree(pid)
+            return root is None or not root.has(role, name, states, predicate)
+
+        wait_until(gone, timeout, f"no node with role {role!r}, name {name!r}", interval=0.1)
+
     # -- acting ---------------------------------------------------------------------------------------
 
     def do_action(self, node, action="press", timeout=10):
@@ -631,8 +636,8 @@ class Accessibility:
         # waits for the answer while the test goes on; it says "sent" once the call is on the bus.
         request = {"address": self.address, "bus": node.bus_name, "path": node.path, "index": index,
                    "timeout_ms": int(deadline_seconds(600) * 1000)}
-        popen = self._helpers.spawn_piped(f"action-{len(self._actions) + 1}",
-                                          [self.python, "-c", _ACTOR, json.dumps(request)], self._env)
+        popen = self._helpers.spawn(f"action-{len(self._actions) + 1}",
+                                    [self.python, "-c", _ACTOR, json.dumps(request)], self._env, piped=True)
         pending = PendingAction(node, action, popen)
         self._actions.append(pending)
         pending.wait_sent(timeout)
@@ -643,17 +648,6 @@ class Accessibility:
         x, y = node.center()
         self.desktop.move_pointer(x, y)
         self.desktop.xdotool("click", button)
-
-
-def wait_gone(a11y, pid, role=None, name=None, states=(), timeout=20):
-    """Waits until the tree of `pid` no longer has a node matching as in `Node.find` (or the
-    application is gone)."""
-
-    def gone():
-        root = a11y.tree(pid)
-        return root is None or not root.has(role, name, states)
-
-    wait_until(gone, timeout, f"no node with role {role!r}, name {name!r}", interval=0.1)
 
 
 class AccessibilityTestCase(DesktopTestCase):

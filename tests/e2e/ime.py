@@ -16,7 +16,6 @@ can skip.  See A11Y-IME.md beside this file.
 
 import os
 import shutil
-import subprocess
 import sys
 
 from a11y import SKIP_RETURN_CODE, Accessibility, Helpers, run_tool
@@ -55,10 +54,8 @@ def missing(engine="hangul"):
         absent.append("ibus")
     if not _engine_component_installed(engine):
         absent.append(f"ibus-{engine}")
-    if not shutil.which("gsettings"):
-        absent.append("libglib2.0-bin (gsettings)")
-    if not shutil.which("gdbus"):
-        absent.append("libglib2.0-bin (gdbus)")
+    if not shutil.which("gsettings") or not shutil.which("gdbus"):
+        absent.append("libglib2.0-bin (gsettings, gdbus)")
     return absent
 
 

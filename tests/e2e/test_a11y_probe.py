@@ -112,6 +112,8 @@ class MainWindowTest(AccessibilityTestCase):
             popup = bar.find(role="menu item", name=entry).find(role="popup menu")
             self.assertNotIn("showing", popup.states)  # closed
             self.assertEqual([n.name for n in popup.children], items)
+            with self.assertRaisesRegex(AssertionError, "not showing"):
+                popup.children[0].center()  # a closed menu's items are nowhere to click
         self.assertFalse(bar.find(role="menu item", name="잠김").enabled)
         self.assertTrue(bar.find(role="menu item", name="보기").enabled)
 
@@ -163,7 +165,7 @@ class MainWindowTest(AccessibilityTestCase):
         self.assertFalse(pending.answered(), "the press was answered while its modal dialog is open")
         cancel = dialog.find(role="push button", name="취소")
         self.assertTrue(self.a11y.do_action(cancel, "press").wait_answer())
-        a11y.wait_gone(self.a11y, app, role="dialog")
+        self.a11y.wait_gone(app, role="dialog")
         self.assertTrue(pending.wait_answer())
         self.assertEqual(re.findall(r"^(login shown|cancelled)$", app.stdout(), re.M), ["login shown", "cancelled"])
         self.assertTrue(app.running, app.describe())

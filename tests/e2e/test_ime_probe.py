@@ -1,7 +1,8 @@
-"""Hangul through a real input method (ime.py: ibus with ibus-hangul) into the raw-Qt probe
-(probe/: a window "한글 창" with a line edit that has the focus and a button "끝내기" that prints
-"text=<the edit's text>" and exits with 3).  The composed text is read back over AT-SPI and from
-the probe's own output."""
+"""Hangul through a real input method (ime.py: ibus with ibus-hangul) into raw-Qt probes: probe/
+(APPSHELL_E2E_PROGRAM: a window "한글 창" with a line edit that has the focus and a button "끝내기"
+that prints "text=<the edit's text>" and exits with 3) and the login dialog of a11yprobe/
+(APPSHELL_E2E_A11Y_PROBE).  The composed text is read back over AT-SPI and from the probes' own
+output."""
 
 import unittest
 
@@ -76,6 +77,26 @@ class HangulInputTest(InputMethodTestCase):
                 self.edit_text(app, phrase)
         window.screenshot("phrases")
         self.assertTrue(app.running, app.describe())
+
+    def test_hangul_into_a_labelled_field_of_a_modal_dialog(self):
+        # The a11y probe's login dialog: fields "사용자id" and "암호", "확인" prints "login=<id>/<n>".
+        app = self.start([program_from_env("APPSHELL_E2E_A11Y_PROBE")])
+        main = app.wait_window(title="접근성 창")
+        main.wait_painted()
+        opener = self.a11y.wait_node(app, role="push button", name="열기", states={"showing"})
+        self.a11y.do_action(opener, "press")
+        dialog = app.wait_window(title="로그인")
+        dialog.wait_painted()
+        dialog.activate()
+        self.ime.wait_focused()
+        self.ime.type_hangul("한글")
+        self.desktop.key("Tab")
+        self.a11y.wait_node(app, role="text", name="사용자id", predicate=lambda n: n.text == "한글")
+        self.a11y.wait_node(app, role="password text", name="암호", states={"focused"})
+        dialog.screenshot("login-hangul")
+        self.a11y.click(self.a11y.tree(app).find(role="push button", name="확인"))
+        self.assertEqual(app.wait_exit(), 5, app.describe())
+        self.assertIn("login=한글/0\n", app.stdout())
 
 
 if __name__ == "__main__":
