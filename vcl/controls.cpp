@@ -1,15 +1,16 @@
 #include "vcl/controls.h"
 
+#include "vcl/controls_p.h"
+#include "vcl/forms.h"
+#include "vcl/graphics_p.h"
+#include "vcl/menus_p.h"
+#include "vcl/qtbridge_p.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QWidget>
 
 #include <algorithm>
-
-#include "vcl/controls_p.h"
-#include "vcl/forms.h"
-#include "vcl/graphics_p.h"
-#include "vcl/qtbridge_p.h"
 
 namespace vcl {
 
@@ -56,25 +57,29 @@ void Bind(QWidget* AWidget, TControl* AControl) {
 }
 
 void Unbind(const QWidget* AWidget) {
-    if (AWidget != nullptr) PeerMap().remove(AWidget);
+    if (AWidget != nullptr)
+        PeerMap().remove(AWidget);
 }
-}  // namespace
+} // namespace
 
 TControl* ControlOfWidget(const QWidget* AWidget) {
     const auto it = PeerMap().constFind(AWidget);
-    if (it == PeerMap().constEnd() || it.value()->IsDestroying()) return nullptr;
+    if (it == PeerMap().constEnd() || it.value()->IsDestroying())
+        return nullptr;
     return it.value();
 }
 
 TControl* FindControl(const QWidget* AWidget) {
     for (const QWidget* w = AWidget; w != nullptr; w = w->parentWidget())
-        if (TControl* c = ControlOfWidget(w)) return c;
+        if (TControl* c = ControlOfWidget(w))
+            return c;
     return nullptr;
 }
 
 TWinControl* FindWinControl(const QWidget* AWidget) {
     for (TControl* c = FindControl(AWidget); c != nullptr; c = c->Parent())
-        if (auto* wc = dyn_cast<TWinControl>(c)) return wc;
+        if (auto* wc = dyn_cast<TWinControl>(c))
+            return wc;
     return nullptr;
 }
 
@@ -104,10 +109,12 @@ QString ShortHint(const std::string& AHint) {
 // goes into the widget's palette, so a control goes back to the style's look when its colour does.
 void PushPalette(TControl* AControl) {
     QWidget* w = TControlAccess::Peer(AControl);
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     QPalette palette;
     const bool background = PaletteRoleOf(AControl->Color()) < 0 && ToQColor(AControl->Color()).isValid();
-    if (background) palette.setColor(w->backgroundRole(), ToQColor(AControl->Color()));
+    if (background)
+        palette.setColor(w->backgroundRole(), ToQColor(AControl->Color()));
     if (PaletteRoleOf(AControl->Font()->Color()) < 0) {
         palette.setColor(w->foregroundRole(), ToQColor(AControl->Font()->Color()));
         palette.setColor(QPalette::WindowText, ToQColor(AControl->Font()->Color()));
@@ -120,28 +127,34 @@ QWidget* TControlAccess::Peer(const TControl* AControl) {
 }
 
 QWidget* TControlAccess::ClientWidget(TWinControl* AControl) {
-    if (NeedPeer(AControl) == nullptr) return nullptr;
+    if (NeedPeer(AControl) == nullptr)
+        return nullptr;
     QWidget* client = AControl->FPeer->ClientWidget.data();
     return client != nullptr ? client : AControl->FPeer->Widget.data();
 }
 
 QWidget* TControlAccess::NeedPeer(TControl* AControl) {
-    if (QWidget* existing = Peer(AControl)) return existing;
-    if (qApp == nullptr || AControl->IsDestroying()) return nullptr;
+    if (QWidget* existing = Peer(AControl))
+        return existing;
+    if (qApp == nullptr || AControl->IsDestroying())
+        return nullptr;
     QWidget* parentWidget = nullptr;
     if (AControl->FParent != nullptr) {
         parentWidget = ClientWidget(AControl->FParent);
-        if (parentWidget == nullptr) return nullptr;
+        if (parentWidget == nullptr)
+            return nullptr;
         // The parent made its children's peers while it made its own.
-        if (QWidget* made = Peer(AControl)) return made;
+        if (QWidget* made = Peer(AControl))
+            return made;
     } else if (!AControl->Is<TCustomForm>()) {
-        return nullptr;  // a control without parent has nowhere to show
+        return nullptr; // a control without parent has nowhere to show
     }
 
     TPeerParams params;
     params.ParentWidget = parentWidget;
     AControl->CreatePeer(params);
-    if (params.Widget == nullptr) throw EInvalidOperation(Format("%s made no window", AControl->ClassName()));
+    if (params.Widget == nullptr)
+        throw EInvalidOperation(Format("%s made no window", AControl->ClassName()));
     AControl->FPeer = std::make_unique<TControlPeer>();
     AControl->FPeer->Widget = params.Widget;
     AControl->FPeer->ClientWidget = params.ClientWidget != nullptr ? params.ClientWidget : params.Widget;
@@ -153,7 +166,8 @@ QWidget* TControlAccess::NeedPeer(TControl* AControl) {
     AControl->TextChanged();
     AControl->InitPeer();
     if (auto* wc = dyn_cast<TWinControl>(AControl)) {
-        for (TControl* child : wc->FControls) NeedPeer(child);
+        for (TControl* child : wc->FControls)
+            NeedPeer(child);
     }
     AControl->PushVisible();
     AControl->FPeer->Creating = false;
@@ -163,7 +177,8 @@ QWidget* TControlAccess::NeedPeer(TControl* AControl) {
 
 void TControlAccess::PushCommonState(TControl* AControl) {
     QWidget* w = Peer(AControl);
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     w->setEnabled(AControl->FEnabled);
     AControl->FontChanged();
     AControl->ColorChanged();
@@ -175,13 +190,20 @@ void TControlAccess::PushCommonState(TControl* AControl) {
 }
 
 void TControlAccess::DestroyPeer(TControl* AControl) {
-    if (!AControl->FPeer) return;
+    if (!AControl->FPeer)
+        return;
     if (auto* wc = dyn_cast<TWinControl>(AControl))
-        for (TControl* child : wc->FControls) DestroyPeer(child);
+        for (TControl* child : wc->FControls)
+            DestroyPeer(child);
     std::unique_ptr<TControlPeer> peer = std::move(AControl->FPeer);
     QWidget* w = peer->Widget.data();
+    if (w == nullptr)
+        return;
     Unbind(w);
-    delete w;
+    // Inside a click that Qt is still delivering, the widget goes once control is back in the
+    // loop; it is hidden and deaf until then.
+    w->hide();
+    DisposePeer(w);
 }
 
 void TControlAccess::SetBoundsFromPeer(TControl* AControl, int ALeft, int ATop, int AWidth, int AHeight) {
@@ -192,7 +214,8 @@ void TControlAccess::SetBoundsFromPeer(TControl* AControl, int ALeft, int ATop, 
     AControl->FHeight = AHeight;
     if (resized) {
         AControl->Resized();
-        if (auto* wc = dyn_cast<TWinControl>(AControl)) wc->Realign();
+        if (auto* wc = dyn_cast<TWinControl>(AControl))
+            wc->Realign();
     }
 }
 
@@ -202,7 +225,8 @@ namespace {
 void CollectTabChain(TWinControl* AControl, std::vector<QWidget*>& AOut) {
     for (TWinControl* child : AControl->TabList()) {
         QWidget* w = TControlAccess::Peer(child);
-        if (w == nullptr) continue;
+        if (w == nullptr)
+            continue;
         if (w->focusPolicy() != Qt::NoFocus) {
             AOut.push_back(w);
         } else {
@@ -213,22 +237,25 @@ void CollectTabChain(TWinControl* AControl, std::vector<QWidget*>& AOut) {
         CollectTabChain(child, AOut);
     }
 }
-}  // namespace
+} // namespace
 
 void TControlAccess::UpdateTabChain(TControl* AControl) {
     TControl* root = GetParentForm(AControl, true);
     if (root == nullptr) {
         root = AControl;
-        while (root->Parent() != nullptr) root = root->Parent();
+        while (root->Parent() != nullptr)
+            root = root->Parent();
     }
     auto* top = dyn_cast<TWinControl>(root);
-    if (top == nullptr || Peer(top) == nullptr) return;
+    if (top == nullptr || Peer(top) == nullptr)
+        return;
     std::vector<QWidget*> chain;
     CollectTabChain(top, chain);
-    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-}  // namespace detail
+} // namespace detail
 
 using detail::TControlAccess;
 
@@ -240,11 +267,14 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 
 TControl::~TControl() {
     Destroying();
-    if (FParent != nullptr) FParent->RemoveControl(this);
+    if (FParent != nullptr)
+        FParent->RemoveControl(this);
     TControlAccess::DestroyPeer(this);
 }
 
-TComponent* TControl::GetParentComponent() const { return FParent; }
+TComponent* TControl::GetParentComponent() const {
+    return FParent;
+}
 
 void TControl::SetParentComponent(TComponent* AParent) {
     if (auto* wc = dyn_cast<TWinControl>(AParent)) {
@@ -252,30 +282,39 @@ void TControl::SetParentComponent(TComponent* AParent) {
         return;
     }
     if (AParent != nullptr)
-        throw EInvalidOperation(Format("Control '%s' cannot be placed in '%s'", Name(), AParent->ClassName()));
+        throw EInvalidOperation(
+            Format("Control '%s' cannot be placed in '%s'", Name(), AParent->ClassName()));
     SetParent(nullptr);
 }
 
 void TControl::SetParent(TWinControl* AParent) {
-    if (AParent == FParent) return;
+    if (AParent == FParent)
+        return;
     for (TControl* p = AParent; p != nullptr; p = p->FParent)
-        if (p == this) throw EInvalidOperation("A control cannot have itself or a child as its parent");
-    if (FParent != nullptr) FParent->RemoveControl(this);
-    if (AParent != nullptr) AParent->InsertControl(this);
+        if (p == this)
+            throw EInvalidOperation("A control cannot have itself or a child as its parent");
+    if (FParent != nullptr)
+        FParent->RemoveControl(this);
+    if (AParent != nullptr)
+        AParent->InsertControl(this);
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
     const bool resized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
-    if (PeerAllocated()) PushBounds();
-    if (resized) Resized();
+    if (PeerAllocated())
+        PushBounds();
+    if (resized)
+        Resized();
     RequestAlign();
     if (resized)
-        if (auto* wc = dyn_cast<TWinControl>(this)) wc->Realign();
+        if (auto* wc = dyn_cast<TWinControl>(this))
+            wc->Realign();
 }
 
 void TControl::PushBounds() {
@@ -283,48 +322,64 @@ void TControl::PushBounds() {
         w->setGeometry(FLeft, FTop, std::max(FWidth, 0), std::max(FHeight, 0));
 }
 
-TRect TControl::ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+TRect TControl::ClientRect() const {
+    return Rect(0, 0, FWidth, FHeight);
+}
 
-void TControl::SetClientWidth(int AWidth) { SetWidth(FWidth - ClientWidth() + AWidth); }
+void TControl::SetClientWidth(int AWidth) {
+    SetWidth(FWidth - ClientWidth() + AWidth);
+}
 
-void TControl::SetClientHeight(int AHeight) { SetHeight(FHeight - ClientHeight() + AHeight); }
+void TControl::SetClientHeight(int AHeight) {
+    SetHeight(FHeight - ClientHeight() + AHeight);
+}
 
 void TControl::SetAlign(TAlign AAlign) {
-    if (AAlign == FAlign) return;
+    if (AAlign == FAlign)
+        return;
     FAlign = AAlign;
     // Also when it became alNone: the others take the room it leaves.
-    if (FParent != nullptr) FParent->AlignChildren(this);
+    if (FParent != nullptr)
+        FParent->AlignChildren(this);
 }
 
 void TControl::RequestAlign() {
-    if (FParent != nullptr && FAlign != alNone) FParent->AlignChildren(this);
+    if (FParent != nullptr && FAlign != alNone)
+        FParent->AlignChildren(this);
 }
 
 void TControl::SetVisible(bool AVisible) {
-    if (AVisible == FVisible) return;
+    if (AVisible == FVisible)
+        return;
     FVisible = AVisible;
-    if (PeerAllocated()) PushVisible();
+    if (PeerAllocated())
+        PushVisible();
     RequestAlign();
 }
 
 void TControl::PushVisible() {
-    if (QWidget* w = TControlAccess::Peer(this)) w->setVisible(FVisible);
+    if (QWidget* w = TControlAccess::Peer(this))
+        w->setVisible(FVisible);
 }
 
 bool TControl::Showing() const {
     for (const TControl* c = this; c != nullptr; c = c->FParent)
-        if (!c->FVisible) return false;
+        if (!c->FVisible)
+            return false;
     return true;
 }
 
 void TControl::SetEnabled(bool AEnabled) {
-    if (AEnabled == FEnabled) return;
+    if (AEnabled == FEnabled)
+        return;
     FEnabled = AEnabled;
-    if (QWidget* w = TControlAccess::Peer(this)) w->setEnabled(FEnabled);
+    if (QWidget* w = TControlAccess::Peer(this))
+        w->setEnabled(FEnabled);
 }
 
 void TControl::SetText(const std::string& AText) {
-    if (AText == FText) return;
+    if (AText == FText)
+        return;
     FText = AText;
     TextChanged();
 }
@@ -336,46 +391,59 @@ void TControl::TextChanged() {
 
 void TControl::SetColor(TColor AColor) {
     FParentColor = false;
-    if (AColor == FColor) return;
+    if (AColor == FColor)
+        return;
     FColor = AColor;
     ColorChanged();
     if (auto* wc = dyn_cast<TWinControl>(this))
-        for (TControl* child : wc->FControls) child->ParentColorChanged();
+        for (TControl* child : wc->FControls)
+            child->ParentColorChanged();
 }
 
 void TControl::SetParentColor(bool AParentColor) {
     FParentColor = AParentColor;
-    if (AParentColor) ParentColorChanged();
+    if (AParentColor)
+        ParentColorChanged();
 }
 
 void TControl::ParentColorChanged() {
-    if (!FParentColor || FParent == nullptr) return;
+    if (!FParentColor || FParent == nullptr)
+        return;
     if (FColor != FParent->FColor) {
         FColor = FParent->FColor;
         ColorChanged();
     }
     if (auto* wc = dyn_cast<TWinControl>(this))
-        for (TControl* child : wc->FControls) child->ParentColorChanged();
+        for (TControl* child : wc->FControls)
+            child->ParentColorChanged();
 }
 
-TColor TControl::EffectiveColor() const { return FColor; }
+TColor TControl::EffectiveColor() const {
+    return FColor;
+}
 
-void TControl::ColorChanged() { detail::PushPalette(this); }
+void TControl::ColorChanged() {
+    detail::PushPalette(this);
+}
 
 void TControl::FontChangedHandler(TObject* /*Sender*/) {
-    if (!FUpdatingParentFont) FParentFont = false;
+    if (!FUpdatingParentFont)
+        FParentFont = false;
     FontChanged();
     if (auto* wc = dyn_cast<TWinControl>(this))
-        for (TControl* child : wc->FControls) child->ParentFontChanged();
+        for (TControl* child : wc->FControls)
+            child->ParentFontChanged();
 }
 
 void TControl::SetParentFont(bool AParentFont) {
     FParentFont = AParentFont;
-    if (AParentFont) ParentFontChanged();
+    if (AParentFont)
+        ParentFontChanged();
 }
 
 void TControl::ParentFontChanged() {
-    if (!FParentFont || FParent == nullptr) return;
+    if (!FParentFont || FParent == nullptr)
+        return;
     FUpdatingParentFont = true;
     try {
         FFont->Assign(FParent->FFont.get());
@@ -388,27 +456,32 @@ void TControl::ParentFontChanged() {
 
 void TControl::FontChanged() {
     QWidget* w = TControlAccess::Peer(this);
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     w->setFont(detail::ToQFont(*FFont));
     detail::PushPalette(this);
 }
 
 void TControl::SetHint(const std::string& AHint) {
-    if (AHint == FHint) return;
+    if (AHint == FHint)
+        return;
     FHint = AHint;
     PushHint();
 }
 
 void TControl::SetShowHint(bool AShowHint) {
+    const bool before = EffectiveShowHint();
     FParentShowHint = false;
-    if (AShowHint == FShowHint) return;
     FShowHint = AShowHint;
+    if (before == AShowHint)
+        return;
     PushHint();
     ParentShowHintChanged();
 }
 
 void TControl::SetParentShowHint(bool AParentShowHint) {
-    if (AParentShowHint == FParentShowHint) return;
+    if (AParentShowHint == FParentShowHint)
+        return;
     FParentShowHint = AParentShowHint;
     PushHint();
     ParentShowHintChanged();
@@ -416,39 +489,52 @@ void TControl::SetParentShowHint(bool AParentShowHint) {
 
 bool TControl::EffectiveShowHint() const {
     const TControl* c = this;
-    while (c->FParentShowHint && c->FParent != nullptr) c = c->FParent;
+    while (c->FParentShowHint && c->FParent != nullptr)
+        c = c->FParent;
     return c->FShowHint;
 }
 
 void TControl::PushHint() {
-    if (QWidget* w = TControlAccess::Peer(this)) w->setToolTip(EffectiveShowHint() ? detail::ShortHint(FHint) : QString());
+    if (QWidget* w = TControlAccess::Peer(this))
+        w->setToolTip(EffectiveShowHint() ? detail::ShortHint(FHint) : QString());
 }
 
 // Children that take ShowHint from their parent follow it.
 void TControl::ParentShowHintChanged() {
     auto* wc = dyn_cast<TWinControl>(this);
-    if (wc == nullptr) return;
+    if (wc == nullptr)
+        return;
     for (TControl* child : wc->FControls) {
-        if (!child->FParentShowHint) continue;
+        if (!child->FParentShowHint)
+            continue;
         child->PushHint();
         child->ParentShowHintChanged();
     }
 }
 
-void TControl::Click() { OnClick(this); }
+void TControl::Click() {
+    OnClick(this);
+}
 
-bool TControl::PeerAllocated() const { return FPeer && FPeer->Widget; }
+bool TControl::PeerAllocated() const {
+    return FPeer && FPeer->Widget;
+}
 
-void TControl::CreatePeer(detail::TPeerParams& AParams) { AParams.Widget = new QWidget(AParams.ParentWidget); }
+void TControl::CreatePeer(detail::TPeerParams& AParams) {
+    AParams.Widget = new QWidget(AParams.ParentWidget);
+}
 
 void TControl::Loaded() {
     TComponent::Loaded();
-    if (FParentFont) ParentFontChanged();
-    if (FParentColor) ParentColorChanged();
+    if (FParentFont)
+        ParentFontChanged();
+    if (FParentColor)
+        ParentColorChanged();
 }
 
 void TControl::ChangeScale(int M, int D) {
-    if (M == D || D == 0) return;
+    if (M == D || D == 0)
+        return;
     auto scale = [M, D](int V) { return static_cast<int>(static_cast<long long>(V) * M / D); };
     SetBounds(scale(FLeft), scale(FTop), scale(FWidth), scale(FHeight));
     if (!FParentFont) {
@@ -474,18 +560,21 @@ TWinControl::~TWinControl() {
         RemoveControl(child);
         delete child;
     }
-    if (Parent() != nullptr) Parent()->RemoveControl(this);
+    if (Parent() != nullptr)
+        Parent()->RemoveControl(this);
     TControlAccess::DestroyPeer(this);
 }
 
 TControl* TWinControl::Controls(int Index) const {
-    if (Index < 0 || Index >= ControlCount()) RaiseListIndexError(Index);
+    if (Index < 0 || Index >= ControlCount())
+        RaiseListIndexError(Index);
     return FControls[static_cast<std::size_t>(Index)];
 }
 
 bool TWinControl::ContainsControl(const TControl* AControl) const {
     for (const TControl* c = AControl; c != nullptr; c = c->Parent())
-        if (c == this) return true;
+        if (c == this)
+            return true;
     return false;
 }
 
@@ -495,11 +584,13 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (auto* wc = dyn_cast<TWinControl>(AControl)) {
         const int wanted = wc->FWantedTabOrder;
         const auto at = wanted >= 0 && wanted < static_cast<int>(FTabList.size()) ? FTabList.begin() + wanted
-                                                                                   : FTabList.end();
+                                                                                  : FTabList.end();
         FTabList.insert(at, wc);
     }
-    if (AControl->FParentFont) AControl->ParentFontChanged();
-    if (AControl->FParentColor) AControl->ParentColorChanged();
+    if (AControl->FParentFont)
+        AControl->ParentFontChanged();
+    if (AControl->FParentColor)
+        AControl->ParentColorChanged();
     if (AControl->FParentShowHint) {
         AControl->PushHint();
         AControl->ParentShowHintChanged();
@@ -522,21 +613,26 @@ void TWinControl::InsertControl(TControl* AControl) {
 
 void TWinControl::RemoveControl(TControl* AControl) {
     const auto it = std::find(FControls.begin(), FControls.end(), AControl);
-    if (it == FControls.end()) return;
+    if (it == FControls.end())
+        return;
     if (TCustomForm* form = GetParentForm(this, false)) {
-        if (auto* wc = dyn_cast<TWinControl>(AControl)) form->DefocusControl(wc, true);
+        if (auto* wc = dyn_cast<TWinControl>(AControl))
+            form->DefocusControl(wc, true);
     }
     FControls.erase(it);
     if (auto* wc = dyn_cast<TWinControl>(AControl)) {
         FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), wc), FTabList.end());
     }
     AControl->FParent = nullptr;
-    if (!AControl->Is<TCustomForm>()) TControlAccess::DestroyPeer(AControl);
-    if (!IsDestroying()) AlignChildren(nullptr);
+    if (!AControl->Is<TCustomForm>())
+        TControlAccess::DestroyPeer(AControl);
+    if (!IsDestroying())
+        AlignChildren(nullptr);
 }
 
 int TWinControl::TabOrder() const {
-    if (Parent() == nullptr) return FWantedTabOrder;
+    if (Parent() == nullptr)
+        return FWantedTabOrder;
     const auto& list = Parent()->FTabList;
     const auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
@@ -544,7 +640,8 @@ int TWinControl::TabOrder() const {
 
 void TWinControl::SetTabOrder(int ATabOrder) {
     FWantedTabOrder = ATabOrder;
-    if (Parent() == nullptr || IsLoading() || Parent()->IsLoading()) return;
+    if (Parent() == nullptr || IsLoading() || Parent()->IsLoading())
+        return;
     auto& list = Parent()->FTabList;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     const int at = std::clamp(ATabOrder, 0, static_cast<int>(list.size()));
@@ -564,16 +661,20 @@ void TWinControl::FixupTabList() {
 }
 
 void TWinControl::SetTabStop(bool ATabStop) {
-    if (ATabStop == FTabStop) return;
+    if (ATabStop == FTabStop)
+        return;
     FTabStop = ATabStop;
     TControlAccess::PushCommonState(this);
 }
 
-std::vector<TWinControl*> TWinControl::TabList() const { return FTabList; }
+std::vector<TWinControl*> TWinControl::TabList() const {
+    return FTabList;
+}
 
 void TWinControl::Loaded() {
     TControl::Loaded();
-    if (Parent() != nullptr) Parent()->FixupTabList();
+    if (Parent() != nullptr)
+        Parent()->FixupTabList();
     FixupTabList();
     Realign();
 }
@@ -581,8 +682,10 @@ void TWinControl::Loaded() {
 bool TWinControl::CanFocus() const {
     const TCustomForm* form = GetParentForm(this, true);
     for (const TControl* c = this; c != nullptr; c = c->Parent()) {
-        if (!c->Visible() || !c->Enabled()) return false;
-        if (c == form) break;
+        if (!c->Visible() || !c->Enabled())
+            return false;
+        if (c == form)
+            break;
     }
     return true;
 }
@@ -597,7 +700,8 @@ void TWinControl::SetFocus() {
         form->FocusControl(this);
         return;
     }
-    if (QWidget* w = TControlAccess::NeedPeer(this)) w->setFocus(Qt::OtherFocusReason);
+    if (QWidget* w = TControlAccess::NeedPeer(this))
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 void TWinControl::HandleNeeded() {
@@ -606,14 +710,19 @@ void TWinControl::HandleNeeded() {
 }
 
 void TWinControl::EnableAlign() {
-    if (FAlignLevel > 0) --FAlignLevel;
-    if (FAlignLevel == 0 && FAlignPending) Realign();
+    if (FAlignLevel > 0)
+        --FAlignLevel;
+    if (FAlignLevel == 0 && FAlignPending)
+        Realign();
 }
 
-void TWinControl::Realign() { AlignChildren(nullptr); }
+void TWinControl::Realign() {
+    AlignChildren(nullptr);
+}
 
 void TWinControl::AlignChildren(TControl* AControl) {
-    if (FAligning) return;
+    if (FAligning)
+        return;
     if (FAlignLevel > 0 || IsLoading() || IsDestroying()) {
         FAlignPending = true;
         return;
@@ -635,20 +744,27 @@ void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
     for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
         std::vector<TControl*> list;
         for (TControl* c : FControls)
-            if (c->Align() == align && c->Visible()) list.push_back(c);
+            if (c->Align() == align && c->Visible())
+                list.push_back(c);
         // The platform's order along each edge: by position towards that edge; the control whose
         // change caused the alignment goes first among equals.
         auto key = [align](const TControl* C) {
             switch (align) {
-            case alTop: return C->Top();
-            case alBottom: return -(C->Top() + C->Height());
-            case alLeft: return C->Left();
-            case alRight: return -(C->Left() + C->Width());
-            default: return 0;
+            case alTop:
+                return C->Top();
+            case alBottom:
+                return -(C->Top() + C->Height());
+            case alLeft:
+                return C->Left();
+            case alRight:
+                return -(C->Left() + C->Width());
+            default:
+                return 0;
             }
         };
         std::stable_sort(list.begin(), list.end(), [&](const TControl* A, const TControl* B) {
-            if (key(A) != key(B)) return key(A) < key(B);
+            if (key(A) != key(B))
+                return key(A) < key(B);
             return A == AControl && B != AControl;
         });
         for (TControl* c : list) {
@@ -671,19 +787,24 @@ void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
                 c->SetBounds(ARect.Right - w, ARect.Top, w, ARect.Height());
                 ARect.Right -= w;
                 break;
-            case alClient: c->SetBounds(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()); break;
-            default: break;
+            case alClient:
+                c->SetBounds(ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+                break;
+            default:
+                break;
             }
         }
     }
 }
 
 void TWinControl::ChangeScale(int M, int D) {
-    if (M == D || D == 0) return;
+    if (M == D || D == 0)
+        return;
     DisableAlign();
     try {
         TControl::ChangeScale(M, D);
-        for (TControl* child : FControls) child->ChangeScale(M, D);
+        for (TControl* child : FControls)
+            child->ChangeScale(M, D);
     } catch (...) {
         EnableAlign();
         throw;
@@ -698,10 +819,11 @@ TCustomForm* GetParentForm(const TControl* AControl, bool ATopForm) {
     for (const TControl* c = AControl; c != nullptr; c = c->Parent()) {
         if (auto* form = dyn_cast<TCustomForm>(const_cast<TControl*>(c))) {
             found = form;
-            if (!ATopForm) return found;
+            if (!ATopForm)
+                return found;
         }
     }
     return found;
 }
 
-}  // namespace vcl
+} // namespace vcl

@@ -254,7 +254,7 @@ private:
 
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
-    int FWantedTabOrder = -1;  // set while loading, applied once everything is read
+    int FWantedTabOrder = -1; // set while loading, applied once everything is read
     bool FTabStop = false;
     bool FAligning = false;
     int FAlignLevel = 0;

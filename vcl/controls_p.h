@@ -2,10 +2,10 @@
 // tool buttons, ...).
 #pragma once
 
+#include "vcl/controls.h"
+
 #include <QPointer>
 #include <QWidget>
-
-#include "vcl/controls.h"
 
 namespace vcl::detail {
 
@@ -25,8 +25,8 @@ struct TPeerParams {
 struct TControlPeer {
     QPointer<QWidget> Widget;
     QPointer<QWidget> ClientWidget;
-    Qt::FocusPolicy NaturalFocus = Qt::NoFocus;  // the widget's own policy; TabStop narrows it
-    bool Creating = true;                        // NeedPeer is still pushing the control's state
+    Qt::FocusPolicy NaturalFocus = Qt::NoFocus; // the widget's own policy; TabStop narrows it
+    bool Creating = true;                       // NeedPeer is still pushing the control's state
 };
 
 // The Qt side's way into a control.
@@ -65,4 +65,4 @@ QString StripAccelerator(const QString& ACaption);
 // The short part of a hint ("short|long").
 QString ShortHint(const std::string& AHint);
 
-}  // namespace vcl::detail
+} // namespace vcl::detail

@@ -1,5 +1,9 @@
 #include "vcl/dialogs.h"
 
+#include "vcl/forms_p.h"
+#include "vcl/forms_testing.h"
+#include "vcl/qtbridge_p.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -7,10 +11,6 @@
 
 #include <utility>
 #include <vector>
-
-#include "vcl/forms_p.h"
-#include "vcl/forms_testing.h"
-#include "vcl/qtbridge_p.h"
 
 namespace vcl {
 
@@ -50,43 +50,61 @@ constexpr TButtonSpec ButtonSpecs[] = {
 
 QString TitleOf(TMsgDlgType AType) {
     switch (AType) {
-    case mtWarning: return QStringLiteral("경고");
-    case mtError: return QStringLiteral("오류");
-    case mtInformation: return QStringLiteral("정보");
-    case mtConfirmation: return QStringLiteral("확인");
-    default: return QString::fromStdString(Application != nullptr ? Application->Title() : std::string());
+    case mtWarning:
+        return QStringLiteral("경고");
+    case mtError:
+        return QStringLiteral("오류");
+    case mtInformation:
+        return QStringLiteral("정보");
+    case mtConfirmation:
+        return QStringLiteral("확인");
+    default:
+        return QString::fromStdString(Application != nullptr ? Application->Title() : std::string());
     }
 }
 
 QMessageBox::Icon IconOf(TMsgDlgType AType) {
     switch (AType) {
-    case mtWarning: return QMessageBox::Warning;
-    case mtError: return QMessageBox::Critical;
-    case mtInformation: return QMessageBox::Information;
-    case mtConfirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
 int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons, const QString& ATitle) {
-    if (qApp == nullptr || Application == nullptr) throw EInvalidOperation("No application object");
-    if (AButtons == TMsgDlgButtons{}) AButtons << mbOK;
+    if (qApp == nullptr || Application == nullptr)
+        throw EInvalidOperation("No application object");
+    if (AButtons == TMsgDlgButtons{})
+        AButtons << mbOK;
     QMessageBox box(IconOf(AType), ATitle, QString::fromStdString(AText), QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
     TOpenBox open{&box, {}};
     QAbstractButton* defaultButton = nullptr;
     QAbstractButton* escapeButton = nullptr;
     for (const TButtonSpec& spec : ButtonSpecs) {
-        if (!AButtons.Contains(spec.Button)) continue;
+        if (!AButtons.Contains(spec.Button))
+            continue;
         QPushButton* b = box.addButton(QString::fromUtf8(spec.Text), spec.Role);
         open.Buttons.emplace_back(b, spec.Result);
-        if (defaultButton == nullptr && (spec.Result == mrOk || spec.Result == mrYes)) defaultButton = b;
-        if (spec.Result == mrCancel || (spec.Result == mrNo && escapeButton == nullptr)) escapeButton = b;
+        if (defaultButton == nullptr && (spec.Result == mrOk || spec.Result == mrYes))
+            defaultButton = b;
+        if (spec.Result == mrCancel || (spec.Result == mrNo && escapeButton == nullptr))
+            escapeButton = b;
     }
-    if (defaultButton == nullptr) defaultButton = open.Buttons.front().first;
-    if (escapeButton == nullptr && open.Buttons.size() == 1) escapeButton = open.Buttons.front().first;
+    if (defaultButton == nullptr)
+        defaultButton = open.Buttons.front().first;
+    if (escapeButton == nullptr && open.Buttons.size() == 1)
+        escapeButton = open.Buttons.front().first;
     box.setDefaultButton(static_cast<QPushButton*>(defaultButton));
-    if (escapeButton != nullptr) box.setEscapeButton(escapeButton);
+    if (escapeButton != nullptr)
+        box.setEscapeButton(escapeButton);
     box.setWindowModality(Qt::ApplicationModal);
 
     bool done = false;
@@ -105,15 +123,18 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
         detail::TAppPrivate& App;
         ~TLevel() { --App.ModalLevel; }
     } level{app};
-    while (!done && !app.Terminated) app.RunLoopOnce();
-    if (!done) return mrCancel;
+    while (!done && !app.Terminated)
+        app.RunLoopOnce();
+    if (!done)
+        return mrCancel;
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, result] : open.Buttons)
-        if (button == clicked) return result;
+        if (button == clicked)
+            return result;
     return mrCancel;
 }
 
-}  // namespace
+} // namespace
 
 int MessageDlg(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons, int /*AHelpContext*/) {
     return RunBox(AText, AType, AButtons, TitleOf(AType));
@@ -127,12 +148,14 @@ void ShowMessage(const std::string& AText) {
 namespace testing {
 
 std::string MessageBoxText() {
-    if (OpenBoxes().empty()) return {};
+    if (OpenBoxes().empty())
+        return {};
     return OpenBoxes().back()->Box->text().toStdString();
 }
 
 bool PressMessageBoxButton(TModalResult AResult) {
-    if (OpenBoxes().empty()) return false;
+    if (OpenBoxes().empty())
+        return false;
     for (const auto& [button, result] : OpenBoxes().back()->Buttons) {
         if (result == AResult) {
             button->click();
@@ -142,5 +165,5 @@ bool PressMessageBoxButton(TModalResult AResult) {
     return false;
 }
 
-}  // namespace testing
-}  // namespace vcl
+} // namespace testing
+} // namespace vcl

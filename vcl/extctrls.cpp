@@ -1,5 +1,9 @@
 #include "vcl/extctrls.h"
 
+#include "vcl/controls_p.h"
+#include "vcl/graphics_p.h"
+#include "vcl/qtbridge_p.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -10,10 +14,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-
-#include "vcl/controls_p.h"
-#include "vcl/graphics_p.h"
-#include "vcl/qtbridge_p.h"
 
 namespace vcl {
 
@@ -49,23 +49,28 @@ public:
 protected:
     void paintEvent(QPaintEvent* AEvent) override {
         QFrame::paintEvent(AEvent);
-        if (Caption.isEmpty()) return;
+        if (Caption.isEmpty())
+            return;
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(contentsRect(), static_cast<int>(TextAlign | Qt::AlignVCenter | Qt::TextSingleLine), Caption);
+        painter.drawText(contentsRect(), static_cast<int>(TextAlign | Qt::AlignVCenter | Qt::TextSingleLine),
+                         Caption);
     }
 };
 
 int FrameShadowOf(TBevelCut ACut) {
     switch (ACut) {
-    case bvLowered: return QFrame::Sunken;
-    case bvRaised: return QFrame::Raised;
-    default: return QFrame::Plain;
+    case bvLowered:
+        return QFrame::Sunken;
+    case bvRaised:
+        return QFrame::Raised;
+    default:
+        return QFrame::Plain;
     }
 }
 
-}  // namespace
-}  // namespace detail
+} // namespace
+} // namespace detail
 
 // --- TPanel ------------------------------------------------------------------------------------
 
@@ -91,9 +96,15 @@ void TPanel::InitPeer() {
         frame->setLineWidth(FBevelWidth * ((outer ? 1 : 0) + (inner ? 1 : 0)));
     }
     switch (FAlignment) {
-    case taLeftJustify: frame->TextAlign = Qt::AlignLeft; break;
-    case taRightJustify: frame->TextAlign = Qt::AlignRight; break;
-    default: frame->TextAlign = Qt::AlignHCenter; break;
+    case taLeftJustify:
+        frame->TextAlign = Qt::AlignLeft;
+        break;
+    case taRightJustify:
+        frame->TextAlign = Qt::AlignRight;
+        break;
+    default:
+        frame->TextAlign = Qt::AlignHCenter;
+        break;
     }
     frame->update();
 }
@@ -108,26 +119,31 @@ void TPanel::TextChanged() {
 
 void TPanel::AdjustClientRect(TRect& ARect) const {
     int inset = FBorderWidth;
-    if (FBevelOuter != bvNone) inset += FBevelWidth;
-    if (FBevelInner != bvNone) inset += FBevelWidth;
+    if (FBevelOuter != bvNone)
+        inset += FBevelWidth;
+    if (FBevelInner != bvNone)
+        inset += FBevelWidth;
     ARect = Rect(ARect.Left + inset, ARect.Top + inset, ARect.Right - inset, ARect.Bottom - inset);
 }
 
 void TPanel::SetBevelOuter(TBevelCut ABevel) {
     FBevelOuter = ABevel;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
     Realign();
 }
 
 void TPanel::SetBevelInner(TBevelCut ABevel) {
     FBevelInner = ABevel;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
     Realign();
 }
 
 void TPanel::SetBevelWidth(int AWidth) {
     FBevelWidth = std::max(AWidth, 1);
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
     Realign();
 }
 
@@ -138,16 +154,21 @@ void TPanel::SetBorderWidth(int AWidth) {
 
 void TPanel::SetAlignment(TAlignment AAlignment) {
     FAlignment = AAlignment;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
 }
 
 // --- TRadioGroup -------------------------------------------------------------------------------
 
 namespace {
-QGroupBox* GroupOf(const TControl* AControl) { return static_cast<QGroupBox*>(TControlAccess::Peer(AControl)); }
+QGroupBox* GroupOf(const TControl* AControl) {
+    return static_cast<QGroupBox*>(TControlAccess::Peer(AControl));
+}
 
-QButtonGroup* ButtonsOf(QGroupBox* ABox) { return ABox->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly); }
-}  // namespace
+QButtonGroup* ButtonsOf(QGroupBox* ABox) {
+    return ABox->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+}
+} // namespace
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStrings>()) {
     SetParentColor(true);
@@ -155,7 +176,9 @@ TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner), FItems(std::
     FItems->OnChange = TNotifyEvent::Bind<&TRadioGroup::ItemsChanged>(this);
 }
 
-TRadioGroup::~TRadioGroup() { FItems->OnChange.Clear(); }
+TRadioGroup::~TRadioGroup() {
+    FItems->OnChange.Clear();
+}
 
 void TRadioGroup::CreatePeer(detail::TPeerParams& AParams) {
     auto* box = new QGroupBox(AParams.ParentWidget);
@@ -164,12 +187,15 @@ void TRadioGroup::CreatePeer(detail::TPeerParams& AParams) {
     AParams.Widget = box;
     QObject::connect(buttons, &QButtonGroup::idClicked, box, [box](int AId) {
         detail::Guarded([&] {
-            if (auto* self = dyn_cast<TRadioGroup>(detail::ControlOfWidget(box))) self->IndexFromPeer(AId);
+            if (auto* self = dyn_cast<TRadioGroup>(detail::ControlOfWidget(box)))
+                self->IndexFromPeer(AId);
         });
     });
 }
 
-void TRadioGroup::InitPeer() { BuildButtons(); }
+void TRadioGroup::InitPeer() {
+    BuildButtons();
+}
 
 void TRadioGroup::TextChanged() {
     if (QGroupBox* box = GroupOf(this)) {
@@ -180,7 +206,8 @@ void TRadioGroup::TextChanged() {
 
 void TRadioGroup::BuildButtons() {
     QGroupBox* box = GroupOf(this);
-    if (box == nullptr) return;
+    if (box == nullptr)
+        return;
     QButtonGroup* group = ButtonsOf(box);
     for (QAbstractButton* old : group->buttons()) {
         group->removeButton(old);
@@ -201,9 +228,11 @@ void TRadioGroup::BuildButtons() {
 // caption.
 void TRadioGroup::ArrangeButtons() {
     QGroupBox* box = GroupOf(this);
-    if (box == nullptr) return;
+    if (box == nullptr)
+        return;
     const QList<QAbstractButton*> buttons = ButtonsOf(box)->buttons();
-    if (buttons.isEmpty()) return;
+    if (buttons.isEmpty())
+        return;
     const int count = static_cast<int>(buttons.size());
     const int columns = std::max(FColumns, 1);
     const int perColumn = (count + columns - 1) / columns;
@@ -221,7 +250,8 @@ void TRadioGroup::ArrangeButtons() {
 
 void TRadioGroup::PushChecked() {
     QGroupBox* box = GroupOf(this);
-    if (box == nullptr) return;
+    if (box == nullptr)
+        return;
     QButtonGroup* group = ButtonsOf(box);
     const QSignalBlocker block(group);
     if (QAbstractButton* button = group->button(FItemIndex)) {
@@ -230,41 +260,50 @@ void TRadioGroup::PushChecked() {
     }
     // An exclusive group keeps one button checked; none checked needs a moment without.
     group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
+    for (QAbstractButton* button : group->buttons())
+        button->setChecked(false);
     group->setExclusive(true);
 }
 
 void TRadioGroup::ItemsChanged(TObject* /*Sender*/) {
-    if (FItemIndex >= FItems->Count()) FItemIndex = -1;
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
     BuildButtons();
 }
 
 void TRadioGroup::SetItemIndex(int AIndex) {
-    if (AIndex < -1 || AIndex >= FItems->Count()) AIndex = -1;
-    if (AIndex == FItemIndex) return;
+    if (AIndex < -1 || AIndex >= FItems->Count())
+        AIndex = -1;
+    if (AIndex == FItemIndex)
+        return;
     FItemIndex = AIndex;
     PushChecked();
 }
 
 void TRadioGroup::IndexFromPeer(int AIndex) {
-    if (AIndex == FItemIndex) return;
+    if (AIndex == FItemIndex)
+        return;
     FItemIndex = AIndex;
     Click();
 }
 
 void TRadioGroup::SetColumns(int AColumns) {
     AColumns = std::clamp(AColumns, 1, 16);
-    if (AColumns == FColumns) return;
+    if (AColumns == FColumns)
+        return;
     FColumns = AColumns;
     ArrangeButtons();
 }
 
-void TRadioGroup::Resized() { ArrangeButtons(); }
+void TRadioGroup::Resized() {
+    ArrangeButtons();
+}
 
 void TRadioGroup::FontChanged() {
     TWinControl::FontChanged();
     if (QGroupBox* box = GroupOf(this))
-        for (QAbstractButton* button : ButtonsOf(box)->buttons()) button->setFont(box->font());
+        for (QAbstractButton* button : ButtonsOf(box)->buttons())
+            button->setFont(box->font());
     ArrangeButtons();
 }
 
@@ -273,4 +312,4 @@ void TRadioGroup::AdjustClientRect(TRect& ARect) const {
     ARect = Rect(ARect.Left, ARect.Top + caption, ARect.Right, ARect.Bottom);
 }
 
-}  // namespace vcl
+} // namespace vcl

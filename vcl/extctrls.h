@@ -1,12 +1,12 @@
 // Panels and radio groups.
 #pragma once
 
+#include "vcl/controls.h"
+#include "vcl/stdctrls.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "vcl/controls.h"
-#include "vcl/stdctrls.h"
 
 namespace vcl {
 
@@ -79,4 +79,4 @@ private:
     int FColumns = 1;
 };
 
-}  // namespace vcl
+} // namespace vcl

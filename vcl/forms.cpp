@@ -1,23 +1,5 @@
 #include "vcl/forms.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QPushButton>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPointer>
-#include <QScreen>
-#include <QWidget>
-#include <QWindow>
-
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 #include "vcl/actnlist.h"
 #include "vcl/controls_p.h"
 #include "vcl/forms_p.h"
@@ -25,6 +7,24 @@
 #include "vcl/menus_p.h"
 #include "vcl/qtbridge_p.h"
 #include "vcl/stdctrls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace vcl {
 
@@ -90,9 +90,24 @@ QMargins& EstimatedFrame() {
     return margins;
 }
 
-bool HasFrame(const TCustomForm* AForm) { return AForm->BorderStyle() != bsNone; }
+bool HasFrame(const TCustomForm* AForm) {
+    return AForm->BorderStyle() != bsNone;
+}
 
-}  // namespace
+// Raised and activated. Where a window manager decides, activation arrives later as an event;
+// without a display (Qt's offscreen platform) nothing else would decide, and the window is made
+// active at once, as the platform's Show does, so that the focus is where it was put.
+void BringToFront(QWidget* AWindow) {
+    if (HasDisplay()) {
+        AWindow->raise();
+        AWindow->activateWindow();
+    } else {
+        AWindow->activateWindow();
+        QApplication::setActiveWindow(AWindow);
+    }
+}
+
+} // namespace
 
 // The window of a form: the menu bar at its top (top-level forms with a menu), the client area
 // below it. Embedded in another form, the same widget is a borderless child.
@@ -105,14 +120,15 @@ public:
 
     QWidget* Client;
     QPointer<QMenuBar> Bar;
-    QMargins Used;         // the frame margins that the client size was computed with
-    QSize Requested;       // the size last asked for; anything else came from outside
+    QMargins Used;   // the frame margins that the client size was computed with
+    QSize Requested; // the size last asked for; anything else came from outside
     bool MarginsReal = false;
 
     TCustomForm* Form() const { return dyn_cast<TCustomForm>(ControlOfWidget(this)); }
 
     int MenuHeight() const {
-        if (Bar == nullptr || !isWindow() || Bar->parentWidget() != this || Bar->actions().isEmpty()) return 0;
+        if (Bar == nullptr || !isWindow() || Bar->parentWidget() != this || Bar->actions().isEmpty())
+            return 0;
         const int h = Bar->heightForWidth(std::max(width(), 1));
         return h > 0 ? h : Bar->sizeHint().height();
     }
@@ -128,8 +144,10 @@ public:
 
     // The window manager's frame, once it has framed the window; the estimate before that.
     QMargins FrameNow() {
-        if (!isWindow()) return {};
-        if (const TCustomForm* form = Form(); form != nullptr && !HasFrame(form)) return {};
+        if (!isWindow())
+            return {};
+        if (const TCustomForm* form = Form(); form != nullptr && !HasFrame(form))
+            return {};
         const QWindow* handle = windowHandle();
         if (handle != nullptr && handle->handle() != nullptr) {
             const QMargins m = handle->frameMargins();
@@ -145,10 +163,13 @@ public:
     // Once the real frame is known the outer size stays what the form says and the client size
     // follows.
     void CheckFrame() {
-        if (!isWindow()) return;
+        if (!isWindow())
+            return;
         const QMargins m = FrameNow();
-        if (m == Used) return;
-        if (TCustomForm* form = Form()) TFormAccess::ApplyBounds(form);
+        if (m == Used)
+            return;
+        if (TCustomForm* form = Form())
+            TFormAccess::ApplyBounds(form);
     }
 
 protected:
@@ -157,7 +178,8 @@ protected:
         // decides itself whether and how the window goes.
         AEvent->ignore();
         Guarded([this] {
-            if (TCustomForm* form = Form()) form->Close();
+            if (TCustomForm* form = Form())
+                form->Close();
         });
     }
 
@@ -166,7 +188,8 @@ protected:
         Guarded([this] {
             LayoutInside();
             TCustomForm* form = Form();
-            if (form == nullptr) return;
+            if (form == nullptr)
+                return;
             if (isWindow()) {
                 if (size() != Requested) {
                     Requested = size();
@@ -185,7 +208,8 @@ protected:
         Guarded([this] {
             CheckFrame();
             TCustomForm* form = Form();
-            if (form == nullptr || !isWindow() || !isVisible() || !MarginsReal) return;
+            if (form == nullptr || !isWindow() || !isVisible() || !MarginsReal)
+                return;
             const QPoint at = pos();
             if (at.x() != form->Left() || at.y() != form->Top())
                 TControlAccess::SetBoundsFromPeer(form, at.x(), at.y(), form->Width(), form->Height());
@@ -202,15 +226,18 @@ protected:
         case QEvent::WindowActivate:
             Guarded([this] {
                 CheckFrame();
-                if (TCustomForm* form = Form()) form->OnActivate(form);
+                if (TCustomForm* form = Form())
+                    form->OnActivate(form);
             });
             break;
         case QEvent::WindowDeactivate:
             Guarded([this] {
-                if (TCustomForm* form = Form()) form->OnDeactivate(form);
+                if (TCustomForm* form = Form())
+                    form->OnDeactivate(form);
             });
             break;
-        default: break;
+        default:
+            break;
         }
         return QWidget::event(AEvent);
     }
@@ -225,7 +252,8 @@ protected:
             case QEvent::LayoutRequest:
                 Guarded([this] { TFormAccess::MenuLayoutChanged(this); });
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         return false;
@@ -236,22 +264,28 @@ TFormWindow* TFormAccess::Window(const TCustomForm* AForm) {
     return static_cast<TFormWindow*>(TControlAccess::Peer(AForm));
 }
 
-void TFormAccess::ApplyBounds(TCustomForm* AForm) { AForm->PushBounds(); }
+void TFormAccess::ApplyBounds(TCustomForm* AForm) {
+    AForm->PushBounds();
+}
 
 // The bar's height changed: the outer size stays, the client area takes what is left.
 void TFormAccess::MenuLayoutChanged(TFormWindow* AWindow) {
     const int before = AWindow->Client->height();
     AWindow->LayoutInside();
     if (AWindow->Client->height() != before)
-        if (TCustomForm* form = AWindow->Form()) form->Realign();
+        if (TCustomForm* form = AWindow->Form())
+            form->Realign();
 }
 
 void TFormAccess::AttachMenuBar(TCustomForm* AForm) {
     TFormWindow* window = Window(AForm);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     QMenuBar* bar = nullptr;
-    if (AForm->Menu() != nullptr && AForm->Parent() == nullptr) bar = MenuBarOf(AForm->Menu());
-    if (window->Bar != bar) DetachMenuBar(AForm);
+    if (AForm->Menu() != nullptr && AForm->Parent() == nullptr)
+        bar = MenuBarOf(AForm->Menu());
+    if (window->Bar != bar)
+        DetachMenuBar(AForm);
     if (bar != nullptr && window->Bar != bar) {
         window->Bar = bar;
         bar->setParent(window);
@@ -265,7 +299,8 @@ void TFormAccess::AttachMenuBar(TCustomForm* AForm) {
 // the window never deletes it.
 void TFormAccess::DetachMenuBar(TCustomForm* AForm) {
     TFormWindow* window = Window(AForm);
-    if (window == nullptr || window->Bar == nullptr) return;
+    if (window == nullptr || window->Bar == nullptr)
+        return;
     QMenuBar* bar = window->Bar;
     window->Bar = nullptr;
     bar->removeEventFilter(window);
@@ -277,23 +312,33 @@ void TFormAccess::DetachMenuBar(TCustomForm* AForm) {
 }
 
 Qt::WindowFlags TFormAccess::WindowFlagsOf(const TCustomForm* AForm) {
-    if (AForm->Parent() != nullptr) return Qt::Widget;
+    if (AForm->Parent() != nullptr)
+        return Qt::Widget;
     const TBorderIcons icons = AForm->BorderIcons();
     Qt::WindowFlags flags;
     switch (AForm->BorderStyle()) {
-    case bsNone: return Qt::Window | Qt::FramelessWindowHint;
-    case bsDialog: flags = Qt::Dialog; break;
+    case bsNone:
+        return Qt::Window | Qt::FramelessWindowHint;
+    case bsDialog:
+        flags = Qt::Dialog;
+        break;
     case bsToolWindow:
-    case bsSizeToolWin: flags = Qt::Tool; break;
-    default: flags = Qt::Window; break;
+    case bsSizeToolWin:
+        flags = Qt::Tool;
+        break;
+    default:
+        flags = Qt::Window;
+        break;
     }
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (icons.Contains(biSystemMenu)) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         // A dialog frame and a tool window have no minimise or maximise box.
         const bool boxes = AForm->BorderStyle() == bsSingle || AForm->BorderStyle() == bsSizeable;
-        if (boxes && icons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
-        if (boxes && icons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+        if (boxes && icons.Contains(biMinimize))
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (boxes && icons.Contains(biMaximize))
+            flags |= Qt::WindowMaximizeButtonHint;
         if (icons.Contains(biHelp) && !(boxes && (icons.Contains(biMinimize) || icons.Contains(biMaximize))))
             flags |= Qt::WindowContextHelpButtonHint;
     }
@@ -307,20 +352,37 @@ bool TFormAccess::Sizeable(const TCustomForm* AForm) {
 // Re-applies the window flags; Qt hides a window whose flags change, so it is shown again.
 void TFormAccess::ApplyWindowFlags(TCustomForm* AForm) {
     TFormWindow* window = Window(AForm);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     const Qt::WindowFlags flags = WindowFlagsOf(AForm);
-    if (window->windowFlags() == flags) return;
+    if (window->windowFlags() == flags)
+        return;
     const bool shown = window->isVisible();
     window->setWindowFlags(flags);
     AForm->PushBounds();
-    if (shown) window->show();
+    if (shown)
+        window->show();
 }
 
-}  // namespace detail
+} // namespace detail
 
 using detail::TControlAccess;
 using detail::TFormAccess;
 using detail::TFormWindow;
+
+namespace {
+TWinControl* FirstFocusable(const TWinControl* AParent) {
+    for (TWinControl* c : AParent->TabList()) {
+        if (!c->Visible() || !c->Enabled())
+            continue;
+        if (c->TabStop() && c->CanFocus())
+            return c;
+        if (TWinControl* inner = FirstFocusable(c))
+            return inner;
+    }
+    return nullptr;
+}
+} // namespace
 
 // --- TScrollingWinControl ----------------------------------------------------------------------
 
@@ -343,8 +405,10 @@ TCustomForm::~TCustomForm() {
     } catch (...) {
         detail::ReportEscaped(std::current_exception());
     }
-    if (FMenu != nullptr) FMenu->RemoveFreeNotification(this);
-    if (FActiveControl != nullptr) FActiveControl->RemoveFreeNotification(this);
+    if (FMenu != nullptr)
+        FMenu->RemoveFreeNotification(this);
+    if (FActiveControl != nullptr)
+        FActiveControl->RemoveFreeNotification(this);
     FMenu = nullptr;
     FActiveControl = nullptr;
     TFormAccess::DetachMenuBar(this);
@@ -372,7 +436,8 @@ void TCustomForm::TextChanged() {
 }
 
 TRect TCustomForm::ClientRect() const {
-    if (Parent() != nullptr) return Rect(0, 0, Width(), Height());
+    if (Parent() != nullptr)
+        return Rect(0, 0, Width(), Height());
     const TFormWindow* window = TFormAccess::Window(this);
     QMargins m;
     int bar = 0;
@@ -391,13 +456,15 @@ TRect TCustomForm::ClientRect() const {
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    if (ALeft != Left() || ATop != Top()) FPlaced = true;
+    if (ALeft != Left() || ATop != Top())
+        FPlaced = true;
     TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TCustomForm::PushBounds() {
     TFormWindow* window = TFormAccess::Window(this);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     if (!window->isWindow()) {
         window->setGeometry(Left(), Top(), std::max(Width(), 0), std::max(Height(), 0));
         window->LayoutInside();
@@ -405,7 +472,8 @@ void TCustomForm::PushBounds() {
     }
     const QMargins m = window->FrameNow();
     window->Used = m;
-    const QSize size(std::max(Width() - m.left() - m.right(), 0), std::max(Height() - m.top() - m.bottom(), 0));
+    const QSize size(std::max(Width() - m.left() - m.right(), 0),
+                     std::max(Height() - m.top() - m.bottom(), 0));
     window->Requested = size;
     if (TFormAccess::Sizeable(this)) {
         window->setMinimumSize(0, 0);
@@ -414,14 +482,16 @@ void TCustomForm::PushBounds() {
     } else {
         window->setFixedSize(size);
     }
-    if (FPlaced) window->move(Left(), Top());
+    if (FPlaced)
+        window->move(Left(), Top());
     window->LayoutInside();
     Realign();
 }
 
 void TCustomForm::PushVisible() {
     TFormWindow* window = TFormAccess::Window(this);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     if (!Visible()) {
         window->hide();
         return;
@@ -434,32 +504,49 @@ void TCustomForm::PushVisible() {
             TCustomForm* over = nullptr;
             if (FPosition == poMainFormCenter && Application != nullptr && Application->MainForm() != this)
                 over = Application->MainForm();
-            if (FPosition == poOwnerFormCenter) over = dyn_cast<TCustomForm>(Owner());
-            if (over != nullptr && !over->Visible()) over = nullptr;
+            if (FPosition == poOwnerFormCenter)
+                over = dyn_cast<TCustomForm>(Owner());
+            if (over != nullptr && !over->Visible())
+                over = nullptr;
             switch (FPosition) {
             case poScreenCenter:
             case poDesktopCenter:
             case poMainFormCenter:
             case poOwnerFormCenter:
                 if (over != nullptr)
-                    SetBounds(over->Left() + (over->Width() - Width()) / 2, over->Top() + (over->Height() - Height()) / 2,
-                              Width(), Height());
+                    SetBounds(over->Left() + (over->Width() - Width()) / 2,
+                              over->Top() + (over->Height() - Height()) / 2, Width(), Height());
                 else
-                    SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2,
-                              Width(), Height());
+                    SetBounds(area.left() + (area.width() - Width()) / 2,
+                              area.top() + (area.height() - Height()) / 2, Width(), Height());
                 break;
-            case poDesigned: FPlaced = true; break;
-            default: break;
+            case poDesigned:
+                FPlaced = true;
+                break;
+            default:
+                break;
             }
-            if (FPlaced) window->move(Left(), Top());
+            if (FPlaced)
+                window->move(Left(), Top());
         }
         switch (FWindowState) {
-        case wsMaximized: window->showMaximized(); break;
-        case wsMinimized: window->showMinimized(); break;
-        default: window->show(); break;
+        case wsMaximized:
+            window->showMaximized();
+            break;
+        case wsMinimized:
+            window->showMinimized();
+            break;
+        default:
+            window->show();
+            break;
         }
-        window->raise();
-        window->activateWindow();
+        // The window comes up with the focus on its active control, else the first in tab
+        // order; Qt gives it once the window is active.
+        TWinControl* first =
+            FActiveControl != nullptr && FActiveControl->CanFocus() ? FActiveControl : FirstFocusable(this);
+        if (first != nullptr)
+            FocusControl(first);
+        detail::BringToFront(window);
     } else {
         window->show();
     }
@@ -467,13 +554,15 @@ void TCustomForm::PushVisible() {
 
 void TCustomForm::SetVisible(bool AVisible) {
     if (AVisible == Visible()) {
-        if (AVisible && TControlAccess::Peer(this) == nullptr) PushVisible();
+        if (AVisible && TControlAccess::Peer(this) == nullptr)
+            PushVisible();
         return;
     }
     if (AVisible) {
         DoShow();
         TScrollingWinControl::SetVisible(true);
-        if (TControlAccess::Peer(this) == nullptr) TControlAccess::NeedPeer(this);
+        if (TControlAccess::Peer(this) == nullptr)
+            TControlAccess::NeedPeer(this);
     } else {
         TScrollingWinControl::SetVisible(false);
         DoHide();
@@ -483,21 +572,30 @@ void TCustomForm::SetVisible(bool AVisible) {
 void TCustomForm::Show() {
     SetVisible(true);
     if (TFormWindow* window = TFormAccess::Window(this)) {
-        window->raise();
-        if (window->isWindow()) window->activateWindow();
+        if (window->isWindow())
+            detail::BringToFront(window);
+        else
+            window->raise();
     }
 }
 
-void TCustomForm::DoShow() { OnShow(this); }
+void TCustomForm::DoShow() {
+    OnShow(this);
+}
 
-void TCustomForm::DoHide() { OnHide(this); }
+void TCustomForm::DoHide() {
+    OnHide(this);
+}
 
 void TCustomForm::SetParent(TWinControl* AParent) {
-    if (AParent == Parent()) return;
+    if (AParent == Parent())
+        return;
     TFormWindow* window = TFormAccess::Window(this);
-    if (window != nullptr) TFormAccess::DetachMenuBar(this);
+    if (window != nullptr)
+        TFormAccess::DetachMenuBar(this);
     TScrollingWinControl::SetParent(AParent);
-    if (window == nullptr || TFormAccess::Window(this) == nullptr) return;
+    if (window == nullptr || TFormAccess::Window(this) == nullptr)
+        return;
     // The same window widget moves between being a window and being a child of another form.
     QWidget* target = AParent != nullptr ? TControlAccess::ClientWidget(AParent) : nullptr;
     if (AParent != nullptr && target == nullptr) {
@@ -510,79 +608,104 @@ void TCustomForm::SetParent(TWinControl* AParent) {
     window->Requested = QSize();
     TFormAccess::AttachMenuBar(this);
     PushBounds();
-    if (shown) PushVisible();
+    if (shown)
+        PushVisible();
     TControlAccess::UpdateTabChain(this);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle AStyle) {
-    if (AStyle == FBorderStyle) return;
+    if (AStyle == FBorderStyle)
+        return;
     FBorderStyle = AStyle;
-    if (AStyle == bsNone || AStyle == bsDialog) SetAutoScroll(false);
+    if (AStyle == bsNone || AStyle == bsDialog)
+        SetAutoScroll(false);
     TFormAccess::ApplyWindowFlags(this);
 }
 
 void TCustomForm::SetBorderIcons(TBorderIcons AIcons) {
-    if (AIcons == FBorderIcons) return;
+    if (AIcons == FBorderIcons)
+        return;
     FBorderIcons = AIcons;
     TFormAccess::ApplyWindowFlags(this);
 }
 
 void TCustomForm::SetPosition(TPosition APosition) {
     FPosition = APosition;
-    if (APosition != poDesigned) FPlaced = false;
+    if (APosition != poDesigned)
+        FPlaced = false;
 }
 
 void TCustomForm::SetWindowState(TWindowState AState) {
-    if (AState == FWindowState) return;
+    if (AState == FWindowState)
+        return;
     FWindowState = AState;
     TFormWindow* window = TFormAccess::Window(this);
-    if (window == nullptr || !window->isVisible() || !window->isWindow()) return;
+    if (window == nullptr || !window->isVisible() || !window->isWindow())
+        return;
     switch (AState) {
-    case wsMaximized: window->showMaximized(); break;
-    case wsMinimized: window->showMinimized(); break;
-    default: window->showNormal(); break;
+    case wsMaximized:
+        window->showMaximized();
+        break;
+    case wsMinimized:
+        window->showMinimized();
+        break;
+    default:
+        window->showNormal();
+        break;
     }
 }
 
 void TCustomForm::SetMenu(TMainMenu* AMenu) {
-    if (AMenu == FMenu) return;
-    if (FMenu != nullptr) FMenu->RemoveFreeNotification(this);
+    if (AMenu == FMenu)
+        return;
+    if (FMenu != nullptr)
+        FMenu->RemoveFreeNotification(this);
     TFormAccess::DetachMenuBar(this);
     FMenu = AMenu;
-    if (FMenu != nullptr) FMenu->FreeNotification(this);
+    if (FMenu != nullptr)
+        FMenu->FreeNotification(this);
     TFormAccess::AttachMenuBar(this);
     Realign();
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     TScrollingWinControl::Notification(AComponent, Operation);
-    if (Operation != opRemove) return;
+    if (Operation != opRemove)
+        return;
     if (AComponent == FMenu) {
         TFormAccess::DetachMenuBar(this);
         FMenu = nullptr;
-        if (!IsDestroying()) Realign();
+        if (!IsDestroying())
+            Realign();
     }
-    if (AComponent == FActiveControl) FActiveControl = nullptr;
+    if (AComponent == FActiveControl)
+        FActiveControl = nullptr;
 }
 
 void TCustomForm::SetActiveControl(TWinControl* AControl) {
-    if (AControl == FActiveControl) return;
+    if (AControl == FActiveControl)
+        return;
     if (AControl != nullptr && !IsLoading()) {
         if (AControl == this || GetParentForm(AControl, false) == nullptr || !ContainsControl(AControl) ||
             (Visible() && !AControl->CanFocus()))
             throw EInvalidOperation("Cannot focus a disabled or invisible window");
     }
-    if (FActiveControl != nullptr) FActiveControl->RemoveFreeNotification(this);
+    if (FActiveControl != nullptr)
+        FActiveControl->RemoveFreeNotification(this);
     FActiveControl = AControl;
-    if (FActiveControl != nullptr) FActiveControl->FreeNotification(this);
+    if (FActiveControl != nullptr)
+        FActiveControl->FreeNotification(this);
     if (FActiveControl != nullptr && !IsLoading() && Visible())
-        if (QWidget* w = TControlAccess::NeedPeer(FActiveControl)) w->setFocus(Qt::OtherFocusReason);
+        if (QWidget* w = TControlAccess::NeedPeer(FActiveControl))
+            w->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomForm::FocusControl(TWinControl* AControl) {
-    if (!AControl->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!AControl->CanFocus())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
     if (FActiveControl != AControl) {
-        if (FActiveControl != nullptr) FActiveControl->RemoveFreeNotification(this);
+        if (FActiveControl != nullptr)
+            FActiveControl->RemoveFreeNotification(this);
         FActiveControl = AControl;
         FActiveControl->FreeNotification(this);
     }
@@ -600,31 +723,21 @@ void TCustomForm::FocusControl(TWinControl* AControl) {
 }
 
 void TCustomForm::DefocusControl(TWinControl* AControl, bool ARemoving) {
-    if (FActiveControl == nullptr || !AControl->ContainsControl(FActiveControl)) return;
+    if (FActiveControl == nullptr || !AControl->ContainsControl(FActiveControl))
+        return;
     FActiveControl->RemoveFreeNotification(this);
     FActiveControl = nullptr;
     (void)ARemoving;
 }
 
-namespace {
-TWinControl* FirstFocusable(const TWinControl* AParent) {
-    for (TWinControl* c : AParent->TabList()) {
-        if (!c->Visible() || !c->Enabled()) continue;
-        if (c->TabStop() && c->CanFocus()) return c;
-        if (TWinControl* inner = FirstFocusable(c)) return inner;
-    }
-    return nullptr;
-}
-}  // namespace
-
 void TCustomForm::SetFocus() {
-    if (!Visible() || !Enabled()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!Visible() || !Enabled())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
     TFormWindow* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
-    if (window != nullptr && window->isWindow()) {
-        window->raise();
-        window->activateWindow();
-    }
-    TWinControl* target = FActiveControl != nullptr && FActiveControl->CanFocus() ? FActiveControl : FirstFocusable(this);
+    if (window != nullptr && window->isWindow())
+        detail::BringToFront(window);
+    TWinControl* target =
+        FActiveControl != nullptr && FActiveControl->CanFocus() ? FActiveControl : FirstFocusable(this);
     if (target != nullptr) {
         FocusControl(target);
     } else if (window != nullptr) {
@@ -640,7 +753,8 @@ bool TCustomForm::Active() const {
 
 void TCustomForm::SetModalResult(TModalResult AResult) {
     FModalResult = AResult;
-    if (AResult != mrNone && FModalLevel > 0) detail::TAppPrivate::WakeLoops();
+    if (AResult != mrNone && FModalLevel > 0)
+        detail::TAppPrivate::WakeLoops();
 }
 
 void TCustomForm::Loaded() {
@@ -663,7 +777,9 @@ bool TCustomForm::CloseQuery() {
     return canClose;
 }
 
-void TCustomForm::DoClose(TCloseAction& AAction) { OnClose(this, AAction); }
+void TCustomForm::DoClose(TCloseAction& AAction) {
+    OnClose(this, AAction);
+}
 
 void TCustomForm::Close() {
     // A modal form ends through its loop, which asks CloseQuery and OnClose.
@@ -671,24 +787,34 @@ void TCustomForm::Close() {
         SetModalResult(mrCancel);
         return;
     }
-    if (!CloseQuery()) return;
+    if (!CloseQuery())
+        return;
     TCloseAction action = caHide;
     DoClose(action);
-    if (action == caNone) return;
+    if (action == caNone)
+        return;
     if (Application != nullptr && Application->MainForm() == this) {
         Application->Terminate();
         return;
     }
     switch (action) {
-    case caHide: SetVisible(false); break;
-    case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
-    default: break;
+    case caHide:
+        SetVisible(false);
+        break;
+    case caMinimize:
+        SetWindowState(wsMinimized);
+        break;
+    case caFree:
+        Release();
+        break;
+    default:
+        break;
     }
 }
 
 void TCustomForm::Release() {
-    if (FReleasing || Application == nullptr) return;
+    if (FReleasing || Application == nullptr)
+        return;
     FReleasing = true;
     auto ref = std::make_shared<TComponentRef<TCustomForm>>(this);
     Application->Post([ref] { delete ref->Get(); });
@@ -697,11 +823,13 @@ void TCustomForm::Release() {
 TModalResult TCustomForm::ShowModal() {
     if (Visible() || !Enabled() || FModalLevel > 0 || Parent() != nullptr)
         throw EInvalidOperation("Cannot make a visible window modal");
-    if (Application == nullptr) throw EInvalidOperation("No application object");
+    if (Application == nullptr)
+        throw EInvalidOperation("No application object");
     detail::TAppPrivate& app = *Application->FPrivate;
     FModalResult = mrNone;
     TFormWindow* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
-    if (window != nullptr) window->setWindowModality(Qt::ApplicationModal);
+    if (window != nullptr)
+        window->setWindowModality(Qt::ApplicationModal);
     ++FModalLevel;
     ++app.ModalLevel;
     // Whatever way the loop ends (a result, a quit request, an exception from a close handler),
@@ -713,13 +841,11 @@ TModalResult TCustomForm::ShowModal() {
             --Form->FModalLevel;
             --App.ModalLevel;
             detail::Guarded([this] { Form->SetVisible(false); });
-            if (TFormWindow* w = TFormAccess::Window(Form)) w->setWindowModality(Qt::NonModal);
+            if (TFormWindow* w = TFormAccess::Window(Form))
+                w->setWindowModality(Qt::NonModal);
         }
     } restore{this, app};
     Show();
-    if (FActiveControl == nullptr || !FActiveControl->CanFocus()) {
-        if (TWinControl* first = FirstFocusable(this)) FocusControl(first);
-    }
     while (true) {
         if (app.Terminated) {
             FModalResult = mrCancel;
@@ -735,7 +861,8 @@ TModalResult TCustomForm::ShowModal() {
             if (action == caNone) {
                 FModalResult = mrNone;
             } else {
-                if (action == caFree) Release();
+                if (action == caFree)
+                    Release();
                 break;
             }
             continue;
@@ -746,11 +873,14 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 bool TCustomForm::IsShortCut(TShortCut AShortCut) {
-    if (AShortCut == 0) return false;
-    if (FMenu != nullptr && FMenu->IsShortCut(AShortCut)) return true;
+    if (AShortCut == 0)
+        return false;
+    if (FMenu != nullptr && FMenu->IsShortCut(AShortCut))
+        return true;
     for (int i = 0; i < ComponentCount(); ++i) {
         if (auto* list = dyn_cast<TCustomActionList>(Components(i)))
-            if (list->IsShortCut(AShortCut)) return true;
+            if (list->IsShortCut(AShortCut))
+                return true;
     }
     return false;
 }
@@ -764,27 +894,23 @@ TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 namespace detail {
 
 namespace {
-const QEvent::Type WorkEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type QuitEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-class TWorkEvent final : public QEvent {
-public:
-    explicit TWorkEvent(std::function<void()> AWork) : QEvent(WorkEventType), Work(std::move(AWork)) {}
-    std::function<void()> Work;
-};
+// One of these in Qt's queue per item of our own queue: it runs the oldest item.
+const QEvent::Type WakeEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 TButton* FindButton(TWinControl* AParent, bool ADefault) {
     for (int i = 0; i < AParent->ControlCount(); ++i) {
         TControl* c = AParent->Controls(i);
         if (auto* button = dyn_cast<TButton>(c)) {
-            if ((ADefault ? button->Default() : button->Cancel()) && button->CanFocus()) return button;
+            if ((ADefault ? button->Default() : button->Cancel()) && button->CanFocus())
+                return button;
         } else if (auto* wc = dyn_cast<TWinControl>(c)) {
-            if (TButton* inner = FindButton(wc, ADefault)) return inner;
+            if (TButton* inner = FindButton(wc, ADefault))
+                return inner;
         }
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 // The application's Qt side: posted work and quit requests, the key handling of every window,
 // and focus tracking.
@@ -793,36 +919,34 @@ public:
     explicit TAppObject(TAppPrivate& APrivate) : FPrivate(APrivate) {}
 
     bool event(QEvent* AEvent) override {
-        if (AEvent->type() == WorkEventType) {
-            auto* work = static_cast<TWorkEvent*>(AEvent);
-            Guarded([work] { work->Work(); });
-            return true;
-        }
-        if (AEvent->type() == QuitEventType) {
-            // Taking the request: every loop of ours ends; a modal one with mrCancel.
-            FPrivate.Terminated = true;
-            TAppPrivate::WakeLoops();
+        if (AEvent->type() == WakeEventType) {
+            FPrivate.RunOne();
             return true;
         }
         return QObject::event(AEvent);
     }
 
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType()) return false;
+        if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType())
+            return false;
         auto* widget = static_cast<QWidget*>(AWatched);
         // The filter also sees the event again on every parent it propagates to: only the first
         // receiver counts.
         const QWidget* focus = QApplication::focusWidget();
-        if (focus != nullptr ? widget != focus : !widget->isWindow()) return false;
+        if (focus != nullptr ? widget != focus : !widget->isWindow())
+            return false;
         return GuardedResult(false, [&] { return HandleKey(widget, *static_cast<QKeyEvent*>(AEvent)); });
     }
 
     static void FocusChanged(QWidget* AOld, QWidget* ANow) {
         TWinControl* before = AOld != nullptr ? FindWinControl(AOld) : nullptr;
         TWinControl* after = ANow != nullptr ? FindWinControl(ANow) : nullptr;
-        if (before == after) return;
-        if (before != nullptr && !before->Is<TCustomForm>()) before->OnExit(before);
-        if (after == nullptr || after->Is<TCustomForm>()) return;
+        if (before == after)
+            return;
+        if (before != nullptr && !before->Is<TCustomForm>())
+            before->OnExit(before);
+        if (after == nullptr || after->Is<TCustomForm>())
+            return;
         for (TCustomForm* form = GetParentForm(after, false); form != nullptr;
              form = form->Parent() != nullptr ? GetParentForm(form->Parent(), false) : nullptr)
             TFormAccess::NoteActive(form, after);
@@ -831,19 +955,26 @@ public:
 
 private:
     static bool HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
+        // What a key runs may destroy the widget that is receiving it.
+        TQtClickScope scope;
         TControl* control = FindControl(AWidget);
-        if (control == nullptr) return false;  // a window of Qt's own (a message box)
+        if (control == nullptr)
+            return false; // a window of Qt's own (a message box)
         TCustomForm* form = GetParentForm(control, true);
-        if (form == nullptr) return false;
+        if (form == nullptr)
+            return false;
         const TShortCut shortCut = ShortCutFromKeyEvent(AEvent);
-        if (shortCut != 0 && form->IsShortCut(shortCut)) return true;
+        if (shortCut != 0 && form->IsShortCut(shortCut))
+            return true;
 
         const Qt::KeyboardModifiers mods = AEvent.modifiers() & ~Qt::KeypadModifier;
-        if (mods != Qt::NoModifier) return false;
+        if (mods != Qt::NoModifier)
+            return false;
         if (AEvent.key() == Qt::Key_Return || AEvent.key() == Qt::Key_Enter) {
             // A focused button takes Enter itself; anywhere else the default button does.
             if (auto* focused = dyn_cast<TButton>(control)) {
-                if (focused->Enabled()) focused->Click();
+                if (focused->Enabled())
+                    focused->Click();
                 return true;
             }
             if (TButton* button = FindButton(form, true)) {
@@ -870,24 +1001,31 @@ TAppPrivate::TAppPrivate() : Object(std::make_unique<TAppObject>(*this)) {
     Current = this;
     if (qApp != nullptr) {
         qApp->installEventFilter(Object.get());
-        QObject::connect(qApp, &QApplication::focusChanged, Object.get(),
-                         [](QWidget* AOld, QWidget* ANow) { Guarded([&] { TAppObject::FocusChanged(AOld, ANow); }); });
+        QObject::connect(qApp, &QApplication::focusChanged, Object.get(), [](QWidget* AOld, QWidget* ANow) {
+            Guarded([&] { TAppObject::FocusChanged(AOld, ANow); });
+        });
     }
 }
 
 TAppPrivate::~TAppPrivate() {
-    if (qApp != nullptr) qApp->removeEventFilter(Object.get());
-    if (Current == this) Current = nullptr;
+    if (qApp != nullptr)
+        qApp->removeEventFilter(Object.get());
+    if (Current == this)
+        Current = nullptr;
 }
 
 void TAppPrivate::WakeLoops() {
-    if (Current == nullptr) return;
-    for (QEventLoop* loop : Current->Loops) loop->exit();
+    if (Current == nullptr || Current->Loops.empty())
+        return;
+    Current->Rechecking = true;
+    for (QEventLoop* loop : Current->Loops)
+        loop->exit();
 }
 
 // One turn of a loop of ours: handles messages until something asks the loops to look at their
 // condition again (a quit request, a modal result).
 void TAppPrivate::RunLoopOnce() {
+    StartTurn();
     QEventLoop loop;
     Loops.push_back(&loop);
     struct TPop {
@@ -898,35 +1036,71 @@ void TAppPrivate::RunLoopOnce() {
 }
 
 void TAppPrivate::PostQuit() {
-    if (qApp != nullptr) QCoreApplication::postEvent(Object.get(), new QEvent(QuitEventType));
+    Post([this] {
+        // Taking the request: every loop of ours ends; a modal one with mrCancel.
+        Terminated = true;
+        WakeLoops();
+    });
 }
 
 void TAppPrivate::Post(std::function<void()> AWork) {
-    if (qApp != nullptr) QCoreApplication::postEvent(Object.get(), new TWorkEvent(std::move(AWork)));
+    Queue.push_back(std::move(AWork));
+    PostWake();
+}
+
+void TAppPrivate::PostWake() {
+    if (qApp == nullptr)
+        return;
+    ++WakesQueued;
+    QCoreApplication::postEvent(Object.get(), new QEvent(WakeEventType));
+}
+
+// Qt delivers every posted event of a batch before a loop looks at its condition again. Once the
+// loops have been told to look (a quit request taken, a modal result set), the rest of our queue
+// waits for the next turn, as the next message would.
+void TAppPrivate::RunOne() {
+    --WakesQueued;
+    if (Rechecking || Queue.empty())
+        return;
+    std::function<void()> work = std::move(Queue.front());
+    Queue.pop_front();
+    Guarded([&] { work(); });
+}
+
+void TAppPrivate::StartTurn() {
+    Rechecking = false;
+    while (WakesQueued < static_cast<int>(Queue.size()))
+        PostWake();
 }
 
 void TAppPrivate::Reset() {
-    QCoreApplication::removePostedEvents(Object.get(), QuitEventType);
-    QCoreApplication::removePostedEvents(Object.get(), WorkEventType);
+    QCoreApplication::removePostedEvents(Object.get(), WakeEventType);
+    Queue.clear();
+    WakesQueued = 0;
+    Rechecking = false;
     Terminated = false;
 }
 
 void TFormAccess::NoteActive(TCustomForm* AForm, TWinControl* AControl) {
-    if (AForm->FActiveControl == AControl || AControl == AForm || !AForm->ContainsControl(AControl)) return;
-    if (AForm->FActiveControl != nullptr) AForm->FActiveControl->RemoveFreeNotification(AForm);
+    if (AForm->FActiveControl == AControl || AControl == AForm || !AForm->ContainsControl(AControl))
+        return;
+    if (AForm->FActiveControl != nullptr)
+        AForm->FActiveControl->RemoveFreeNotification(AForm);
     AForm->FActiveControl = AControl;
     AControl->FreeNotification(AForm);
 }
 
 bool HasDisplay() {
-    if (qApp == nullptr) return false;
+    if (qApp == nullptr)
+        return false;
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 namespace {
 std::string ClassOf(const std::exception& AException) {
-    if (const auto* e = dynamic_cast<const Exception*>(&AException)) return e->ClassName();
+    if (const auto* e = dynamic_cast<const Exception*>(&AException))
+        return e->ClassName();
     return "Exception";
 }
 
@@ -938,19 +1112,21 @@ void ReportToStderr(const std::exception& AException) {
 
 // A modal error box that waits for the user; Enter presses its one button.
 void ErrorBox(const std::exception& AException) {
-    if (!HasDisplay()) return;
+    if (!HasDisplay())
+        return;
     const QString title =
         QString::fromStdString(Application != nullptr ? Application->Title() : std::string("appshell"));
-    QMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()), QMessageBox::NoButton);
+    QMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()),
+                    QMessageBox::NoButton);
     QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(static_cast<QAbstractButton*>(ok));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
-}  // namespace
+} // namespace
 
-}  // namespace detail
+} // namespace detail
 
 TApplication::TApplication(TComponent* AOwner)
     : TComponent(AOwner), FPrivate(std::make_unique<detail::TAppPrivate>()) {
@@ -964,7 +1140,8 @@ TApplication::~TApplication() {
     Destroying();
     // The forms go while the Qt side of the application still exists.
     DestroyComponents();
-    if (FMainForm != nullptr) FMainForm->RemoveFreeNotification(this);
+    if (FMainForm != nullptr)
+        FMainForm->RemoveFreeNotification(this);
     FMainForm = nullptr;
 }
 
@@ -972,7 +1149,8 @@ void TApplication::Initialize() {}
 
 TCustomForm* TApplication::CreateForm(TClass AFormClass) {
     if (AFormClass == nullptr || !AFormClass->InheritsFrom(classid<TCustomForm>()))
-        throw EInvalidOperation(Format("%s is not a form class", AFormClass != nullptr ? AFormClass->ClassName() : "nil"));
+        throw EInvalidOperation(
+            Format("%s is not a form class", AFormClass != nullptr ? AFormClass->ClassName() : "nil"));
     auto* form = static_cast<TCustomForm*>(AFormClass->Create(this));
     if (FMainForm == nullptr) {
         FMainForm = form;
@@ -983,26 +1161,41 @@ TCustomForm* TApplication::CreateForm(TClass AFormClass) {
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+    if (Operation == opRemove && AComponent == FMainForm)
+        FMainForm = nullptr;
 }
 
 void TApplication::Run() {
-    if (FPrivate->Terminated) return;
-    if (FMainForm != nullptr) FMainForm->Show();
-    while (!FPrivate->Terminated) FPrivate->RunLoopOnce();
+    if (FPrivate->Terminated)
+        return;
+    if (FMainForm != nullptr)
+        FMainForm->Show();
+    while (!FPrivate->Terminated)
+        FPrivate->RunLoopOnce();
 }
 
-void TApplication::Terminate() { FPrivate->PostQuit(); }
+void TApplication::Terminate() {
+    FPrivate->PostQuit();
+}
 
-bool TApplication::Terminated() const { return FPrivate->Terminated; }
+bool TApplication::Terminated() const {
+    return FPrivate->Terminated;
+}
 
 void TApplication::ProcessMessages() {
-    if (qApp != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (qApp == nullptr)
+        return;
+    FPrivate->StartTurn();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void TApplication::Post(std::function<void()> AWork) { FPrivate->Post(std::move(AWork)); }
+void TApplication::Post(std::function<void()> AWork) {
+    FPrivate->Post(std::move(AWork));
+}
 
-int TApplication::ModalLevel() const { return FPrivate->ModalLevel; }
+int TApplication::ModalLevel() const {
+    return FPrivate->ModalLevel;
+}
 
 void TApplication::HandleException(const std::exception& AException) noexcept {
     try {
@@ -1022,7 +1215,8 @@ void TApplication::HandleException(const std::exception& AException) noexcept {
 }
 
 void TApplication::HandleException(std::exception_ptr AException) noexcept {
-    if (!AException) return;
+    if (!AException)
+        return;
     try {
         std::rethrow_exception(AException);
     } catch (const std::exception& e) {
@@ -1046,13 +1240,16 @@ std::string TitleFromExeName(const std::string& AExeName) {
     const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     name = name.mid(slash + 1);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
     return name.toStdString();
 }
 
 void ShowLastChanceException(std::exception_ptr AException) noexcept {
-    if (!AException) return;
+    if (!AException)
+        return;
     try {
         std::rethrow_exception(AException);
     } catch (const std::exception& e) {
@@ -1071,4 +1268,4 @@ void ShowLastChanceException(std::exception_ptr AException) noexcept {
     }
 }
 
-}  // namespace vcl
+} // namespace vcl

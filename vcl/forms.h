@@ -190,7 +190,7 @@ private:
     TFormStyle FFormStyle = fsNormal;
     bool FKeyPreview = false;
     bool FOldCreateOrder = false;
-    bool FPlaced = false;  // the window has been given its position once
+    bool FPlaced = false; // the window has been given its position once
     TMainMenu* FMenu = nullptr;
     TWinControl* FActiveControl = nullptr;
     int FPixelsPerInch = 96;

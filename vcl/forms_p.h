@@ -1,21 +1,22 @@
 // Private: the Qt side of forms and of the application object, for vcl .cpp files.
 #pragma once
 
+#include "vcl/forms.h"
+
 #include <QEvent>
 #include <Qt>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "vcl/forms.h"
 
 class QEventLoop;
 
 namespace vcl::detail {
 
-class TFormWindow;  // forms.cpp: the window widget of a form
-class TAppObject;   // forms.cpp: posted work, quit requests, key handling
+class TFormWindow; // forms.cpp: the window widget of a form
+class TAppObject;  // forms.cpp: posted work, quit requests, key handling
 
 // The Qt side's way into a form.
 class TFormAccess {
@@ -42,8 +43,12 @@ struct TAppPrivate {
 
     // Runs one turn of a loop: until WakeLoops. The caller checks its own condition around it.
     void RunLoopOnce();
+    // Quit requests and posted work share one queue, in posting order.
     void PostQuit();
     void Post(std::function<void()> AWork);
+    void PostWake();
+    void RunOne();
+    void StartTurn();
     // Forgets quit requests and work still queued, and a quit request already taken.
     void Reset();
     // Ends the current turn of every loop of ours, so that each looks at its condition again.
@@ -53,6 +58,9 @@ struct TAppPrivate {
 
     std::unique_ptr<TAppObject> Object;
     std::vector<QEventLoop*> Loops;
+    std::deque<std::function<void()>> Queue;
+    int WakesQueued = 0;
+    bool Rechecking = false; // the loops were told to look at their conditions
     bool Terminated = false;
     int ModalLevel = 0;
 };
@@ -60,4 +68,4 @@ struct TAppPrivate {
 // A display a person can see: an error box is shown there. Qt's offscreen platform is none.
 bool HasDisplay();
 
-}  // namespace vcl::detail
+} // namespace vcl::detail

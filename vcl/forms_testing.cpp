@@ -1,5 +1,9 @@
 #include "vcl/forms_testing.h"
 
+#include "vcl/controls_p.h"
+#include "vcl/forms_p.h"
+#include "vcl/qtbridge_p.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,16 +16,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "vcl/controls_p.h"
-#include "vcl/forms_p.h"
-#include "vcl/qtbridge_p.h"
-
 namespace vcl::testing {
 
 using detail::TControlAccess;
 
 void ResetApplication() {
-    if (Application == nullptr) return;
+    if (Application == nullptr)
+        return;
     Application->DestroyComponents();
     Application->OnException.Clear();
     Application->SetTitle(TitleFromExeName(Application->ExeName()));
@@ -39,59 +40,89 @@ TDeadline::TDeadline(int AMilliseconds, std::function<void()> AOnExpired) : FImp
     QObject::connect(&impl->Timer, &QTimer::timeout, [impl, AOnExpired = std::move(AOnExpired)] {
         impl->Expired = true;
         detail::Guarded([&] { AOnExpired(); });
-        if (Application != nullptr) Application->Terminate();
+        if (Application != nullptr)
+            Application->Terminate();
     });
     FImpl->Timer.start(AMilliseconds);
 }
 
 TDeadline::~TDeadline() = default;
 
-bool TDeadline::Expired() const { return FImpl->Expired; }
+bool TDeadline::Expired() const {
+    return FImpl->Expired;
+}
 
 namespace {
 
 QWidget* KeyTarget() {
-    if (QWidget* focus = QApplication::focusWidget()) return focus;
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
     return QApplication::activeWindow();
 }
 
 int QtKeyOf(int AVirtualKey) {
-    if ((AVirtualKey >= 'A' && AVirtualKey <= 'Z') || (AVirtualKey >= '0' && AVirtualKey <= '9')) return AVirtualKey;
-    if (AVirtualKey >= VK_F1 && AVirtualKey <= VK_F12) return Qt::Key_F1 + (AVirtualKey - VK_F1);
+    if ((AVirtualKey >= 'A' && AVirtualKey <= 'Z') || (AVirtualKey >= '0' && AVirtualKey <= '9'))
+        return AVirtualKey;
+    if (AVirtualKey >= VK_F1 && AVirtualKey <= VK_F12)
+        return Qt::Key_F1 + (AVirtualKey - VK_F1);
     switch (AVirtualKey) {
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    case VK_END: return Qt::Key_End;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_DELETE: return Qt::Key_Delete;
-    default: return Qt::Key_unknown;
+    case VK_BACK:
+        return Qt::Key_Backspace;
+    case VK_TAB:
+        return Qt::Key_Tab;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_ESCAPE:
+        return Qt::Key_Escape;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    case VK_PRIOR:
+        return Qt::Key_PageUp;
+    case VK_NEXT:
+        return Qt::Key_PageDown;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_INSERT:
+        return Qt::Key_Insert;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    default:
+        return Qt::Key_unknown;
     }
 }
 
 QString KeyText(int AQtKey, Qt::KeyboardModifiers AMods) {
-    if ((AMods & (Qt::ControlModifier | Qt::AltModifier)) != 0) return {};
+    if ((AMods & (Qt::ControlModifier | Qt::AltModifier)) != 0)
+        return {};
     if (AQtKey >= 'A' && AQtKey <= 'Z') {
         const QChar c(AQtKey);
         return (AMods & Qt::ShiftModifier) != 0 ? QString(c) : QString(c.toLower());
     }
-    if (AQtKey >= '0' && AQtKey <= '9') return QString(QChar(AQtKey));
+    if (AQtKey >= '0' && AQtKey <= '9')
+        return QString(QChar(AQtKey));
     switch (AQtKey) {
-    case Qt::Key_Return: return QStringLiteral("\r");
-    case Qt::Key_Escape: return QString(QChar(0x1B));
-    case Qt::Key_Space: return QStringLiteral(" ");
-    case Qt::Key_Tab: return QStringLiteral("\t");
-    default: return {};
+    case Qt::Key_Return:
+        return QStringLiteral("\r");
+    case Qt::Key_Escape:
+        return QString(QChar(0x1B));
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    default:
+        return {};
     }
 }
 
@@ -100,53 +131,66 @@ void Send(QWidget* ATarget, QEvent::Type AType, int AKey, Qt::KeyboardModifiers 
     QApplication::sendEvent(ATarget, &event);
 }
 
-}  // namespace
+} // namespace
 
 void PressKey(TShortCut AKey) {
     QWidget* target = KeyTarget();
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     Qt::KeyboardModifiers mods;
-    if ((AKey & scShift) != 0) mods |= Qt::ShiftModifier;
-    if ((AKey & scCtrl) != 0) mods |= Qt::ControlModifier;
-    if ((AKey & scAlt) != 0) mods |= Qt::AltModifier;
+    if ((AKey & scShift) != 0)
+        mods |= Qt::ShiftModifier;
+    if ((AKey & scCtrl) != 0)
+        mods |= Qt::ControlModifier;
+    if ((AKey & scAlt) != 0)
+        mods |= Qt::AltModifier;
     const int key = QtKeyOf(AKey & 0x1FFF);
     const QString text = KeyText(key, mods);
     QPointer<QWidget> guard(target);
     Send(target, QEvent::KeyPress, key, mods, text);
-    if (guard != nullptr) Send(guard, QEvent::KeyRelease, key, mods, text);
+    if (guard != nullptr)
+        Send(guard, QEvent::KeyRelease, key, mods, text);
 }
 
 void TypeText(const std::string& AText) {
     const QString text = QString::fromStdString(AText);
     for (const QChar c : text) {
         QWidget* target = KeyTarget();
-        if (target == nullptr) return;
+        if (target == nullptr)
+            return;
         Send(target, QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        if (QWidget* again = KeyTarget()) Send(again, QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        if (QWidget* again = KeyTarget())
+            Send(again, QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
     }
 }
 
 void RequestClose(TCustomForm* AForm) {
     QWidget* window = TControlAccess::Peer(AForm);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     QCloseEvent event;
     QApplication::sendEvent(window, &event);
 }
 
 void Click(TControl* AControl, int AItem) {
     QWidget* w = TControlAccess::Peer(AControl);
-    if (w == nullptr) return;
+    if (w == nullptr)
+        return;
     if (AItem >= 0) {
-        if (auto* group = w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (QAbstractButton* button = group->button(AItem)) w = button;
-        }
+        // A radio button reacts to clicks on its mark and text only, wherever those are drawn.
+        auto* group = w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+        QAbstractButton* button = group != nullptr ? group->button(AItem) : nullptr;
+        if (button != nullptr && button->isEnabled())
+            button->click();
+        return;
     }
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
     const QPointF global = w->mapToGlobal(at);
     QPointer<QWidget> guard(w);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    if (guard == nullptr) return;
+    if (guard == nullptr)
+        return;
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(guard, &release);
 }
@@ -162,18 +206,25 @@ TCustomForm* ModalForm() {
 
 std::string PeerText(const TControl* AControl) {
     const QWidget* w = TControlAccess::Peer(AControl);
-    if (w == nullptr) return {};
-    if (w->isWindow()) return w->windowTitle().toStdString();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text().toStdString();
-    if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text().toStdString();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().toStdString();
-    if (const auto* box = qobject_cast<const QGroupBox*>(w)) return box->title().toStdString();
+    if (w == nullptr)
+        return {};
+    if (w->isWindow())
+        return w->windowTitle().toStdString();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return label->text().toStdString();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text().toStdString();
+    if (const auto* box = qobject_cast<const QGroupBox*>(w))
+        return box->title().toStdString();
     return w->accessibleName().toStdString();
 }
 
 TRect PeerBounds(const TControl* AControl) {
     const QWidget* w = TControlAccess::Peer(AControl);
-    if (w == nullptr) return {};
+    if (w == nullptr)
+        return {};
     const QRect g = w->geometry();
     return Bounds(g.x(), g.y(), g.width(), g.height());
 }
@@ -213,4 +264,20 @@ int PeerFontPixelSize(const TControl* AControl) {
     return w != nullptr ? w->fontInfo().pixelSize() : 0;
 }
 
-}  // namespace vcl::testing
+TWindowFrame PeerWindowFrame(const TCustomForm* AForm) {
+    TWindowFrame frame;
+    const QWidget* w = TControlAccess::Peer(AForm);
+    if (w == nullptr)
+        return frame;
+    const Qt::WindowFlags flags = w->windowFlags();
+    frame.IsWindow = w->isWindow();
+    frame.Frameless = (flags & Qt::FramelessWindowHint) != 0;
+    frame.CloseBox = frame.IsWindow && !frame.Frameless && (flags & Qt::WindowCloseButtonHint) != 0;
+    frame.MinimizeBox = frame.IsWindow && !frame.Frameless && (flags & Qt::WindowMinimizeButtonHint) != 0;
+    frame.MaximizeBox = frame.IsWindow && !frame.Frameless && (flags & Qt::WindowMaximizeButtonHint) != 0;
+    frame.FixedSize = w->minimumSize() == w->maximumSize();
+    frame.ApplicationModal = w->windowModality() == Qt::ApplicationModal;
+    return frame;
+}
+
+} // namespace vcl::testing

@@ -2,12 +2,12 @@
 // read back what they show, without a test speaking Qt. Not for program code.
 #pragma once
 
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "vcl/forms.h"
-#include "vcl/menus.h"
 
 namespace vcl::testing {
 
@@ -60,9 +60,21 @@ bool PeerMasksText(const TControl* AControl);
 std::string PeerFontFamily(const TControl* AControl);
 int PeerFontPixelSize(const TControl* AControl);
 
+// What the window manager is asked to give a form's window.
+struct TWindowFrame {
+    bool IsWindow = false; // a top-level window, not a child of another form
+    bool Frameless = false;
+    bool CloseBox = false;
+    bool MinimizeBox = false;
+    bool MaximizeBox = false;
+    bool FixedSize = false;
+    bool ApplicationModal = false;
+};
+TWindowFrame PeerWindowFrame(const TCustomForm* AForm);
+
 // The text of the message box on top, or "" when none is open.
 std::string MessageBoxText();
 // Presses the button of the open message box that gives AResult; false when there is none.
 bool PressMessageBoxButton(TModalResult AResult);
 
-}  // namespace vcl::testing
+} // namespace vcl::testing

@@ -1,22 +1,23 @@
 #include "vcl/graphics.h"
 
+#include "vcl/graphics_p.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
 
 #include <cmath>
 
-#include "vcl/graphics_p.h"
-
 namespace vcl {
 
 namespace {
 // The platform's MulDiv: A * B / C rounded half away from zero.
 int MulDiv(int A, int B, int C) {
-    if (C == 0) return -1;
+    if (C == 0)
+        return -1;
     return static_cast<int>(std::lround(static_cast<double>(A) * B / C));
 }
-}  // namespace
+} // namespace
 
 const TIdentMap& ColorIdents() {
     static const TIdentMap map{"TColor",
@@ -100,44 +101,56 @@ VCL_PUBLISH(TFont) {
 
 TFont::TFont() = default;
 
-void TFont::Changed() { OnChange(this); }
+void TFont::Changed() {
+    OnChange(this);
+}
 
 void TFont::SetName(const std::string& AName) {
-    if (AName == FName || AName.empty()) return;
+    if (AName == FName || AName.empty())
+        return;
     FName = AName;
     Changed();
 }
 
 void TFont::SetHeight(int AHeight) {
-    if (AHeight == FHeight) return;
+    if (AHeight == FHeight)
+        return;
     FHeight = AHeight;
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+int TFont::Size() const {
+    return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
 
-void TFont::SetSize(int ASize) { SetHeight(-MulDiv(ASize, FPixelsPerInch, 72)); }
+void TFont::SetSize(int ASize) {
+    SetHeight(-MulDiv(ASize, FPixelsPerInch, 72));
+}
 
 void TFont::SetColor(TColor AColor) {
-    if (AColor == FColor) return;
+    if (AColor == FColor)
+        return;
     FColor = AColor;
     Changed();
 }
 
 void TFont::SetCharset(int ACharset) {
-    if (ACharset == FCharset) return;
+    if (ACharset == FCharset)
+        return;
     FCharset = ACharset;
     Changed();
 }
 
 void TFont::SetStyle(TFontStyles AStyle) {
-    if (AStyle == FStyle) return;
+    if (AStyle == FStyle)
+        return;
     FStyle = AStyle;
     Changed();
 }
 
 void TFont::SetPitch(TFontPitch APitch) {
-    if (APitch == FPitch) return;
+    if (APitch == FPitch)
+        return;
     FPitch = APitch;
     Changed();
 }
@@ -153,7 +166,8 @@ void TFont::Assign(const TPersistent* ASource) {
         TPersistent::Assign(ASource);
         return;
     }
-    if (SameAs(*other)) return;
+    if (SameAs(*other))
+        return;
     FName = other->FName;
     FHeight = other->FHeight;
     FColor = other->FColor;
@@ -168,10 +182,11 @@ namespace detail {
 namespace {
 // Families that descriptions written for the platform name and that stand for "the dialog font".
 bool IsPlatformDialogFamily(const QString& AFamily) {
-    static const char* const names[] = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System",
-                                        "Tahoma", "Microsoft Sans Serif", "Segoe UI"};
+    static const char* const names[] = {"MS Sans Serif", "MS Shell Dlg",         "MS Shell Dlg 2", "System",
+                                        "Tahoma",        "Microsoft Sans Serif", "Segoe UI"};
     for (const char* n : names)
-        if (AFamily.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+        if (AFamily.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 
@@ -183,7 +198,7 @@ QString SystemSansFamily() {
     }();
     return family;
 }
-}  // namespace
+} // namespace
 
 QFont ToQFont(const TFont& AFont) {
     QFont font;
@@ -205,32 +220,47 @@ QFont ToQFont(const TFont& AFont) {
 }
 
 int PaletteRoleOf(TColor AColor) {
-    if ((static_cast<std::uint32_t>(AColor) & 0xFF000000u) != 0x80000000u) return -1;
+    if ((static_cast<std::uint32_t>(AColor) & 0xFF000000u) != 0x80000000u)
+        return -1;
     switch (AColor) {
-    case clWindow: return QPalette::Base;
-    case clWindowText: return QPalette::Text;
+    case clWindow:
+        return QPalette::Base;
+    case clWindowText:
+        return QPalette::Text;
     case clBtnFace:
     case clMenu:
     case clScrollBar:
     case clActiveBorder:
-    case clInactiveBorder: return QPalette::Window;
+    case clInactiveBorder:
+        return QPalette::Window;
     case clBtnText:
     case clMenuText:
-    case clCaptionText: return QPalette::ButtonText;
-    case clBtnShadow: return QPalette::Mid;
-    case clBtnHighlight: return QPalette::Light;
+    case clCaptionText:
+        return QPalette::ButtonText;
+    case clBtnShadow:
+        return QPalette::Mid;
+    case clBtnHighlight:
+        return QPalette::Light;
     case clHighlight:
-    case clActiveCaption: return QPalette::Highlight;
-    case clHighlightText: return QPalette::HighlightedText;
+    case clActiveCaption:
+        return QPalette::Highlight;
+    case clHighlightText:
+        return QPalette::HighlightedText;
     case clGrayText:
-    case clInactiveCaptionText: return QPalette::PlaceholderText;
-    case clInfoText: return QPalette::ToolTipText;
-    case clInfoBk: return QPalette::ToolTipBase;
+    case clInactiveCaptionText:
+        return QPalette::PlaceholderText;
+    case clInfoText:
+        return QPalette::ToolTipText;
+    case clInfoBk:
+        return QPalette::ToolTipBase;
     case clAppWorkSpace:
     case clBackground:
-    case clInactiveCaption: return QPalette::Dark;
-    case clWindowFrame: return QPalette::Shadow;
-    default: return QPalette::Window;
+    case clInactiveCaption:
+        return QPalette::Dark;
+    case clWindowFrame:
+        return QPalette::Shadow;
+    default:
+        return QPalette::Window;
     }
 }
 
@@ -240,10 +270,12 @@ QColor ToQColor(TColor AColor) {
         const QPalette palette = qApp != nullptr ? QApplication::palette() : QPalette();
         return palette.color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
     }
-    if (AColor == clNone || AColor == clDefault) return QColor();
+    if (AColor == clNone || AColor == clDefault)
+        return QColor();
     const auto bgr = static_cast<std::uint32_t>(AColor);
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-}  // namespace detail
-}  // namespace vcl
+} // namespace detail
+} // namespace vcl

@@ -1,11 +1,11 @@
 // Private: fonts and colours as Qt sees them.
 #pragma once
 
+#include "vcl/graphics.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
-
-#include "vcl/graphics.h"
 
 namespace vcl::detail {
 
@@ -17,4 +17,4 @@ QColor ToQColor(TColor AColor);
 // The palette role a system colour stands for, or -1 for an explicit colour.
 int PaletteRoleOf(TColor AColor);
 
-}  // namespace vcl::detail
+} // namespace vcl::detail

@@ -1,8 +1,7 @@
+#include "vcl/forms.h"
 #include "vcl/qtbridge_p.h"
 
 #include <cstdio>
-
-#include "vcl/forms.h"
 
 namespace vcl::detail {
 
@@ -20,4 +19,4 @@ void ReportEscaped(std::exception_ptr AException) noexcept {
     }
 }
 
-}  // namespace vcl::detail
+} // namespace vcl::detail

@@ -1,5 +1,10 @@
 #include "vcl/stdctrls.h"
 
+#include "vcl/controls_p.h"
+#include "vcl/graphics_p.h"
+#include "vcl/menus_p.h"
+#include "vcl/qtbridge_p.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,10 +14,6 @@
 #include <QVariant>
 
 #include <algorithm>
-
-#include "vcl/controls_p.h"
-#include "vcl/graphics_p.h"
-#include "vcl/qtbridge_p.h"
 
 namespace vcl {
 
@@ -56,7 +57,7 @@ template <class W>
 W* PeerAs(const TControl* AControl) {
     return static_cast<W*>(TControlAccess::Peer(AControl));
 }
-}  // namespace
+} // namespace
 
 // --- TLabel ------------------------------------------------------------------------------------
 
@@ -75,9 +76,15 @@ void TLabel::InitPeer() {
     auto* label = PeerAs<QLabel>(this);
     Qt::Alignment align = Qt::AlignTop;
     switch (FAlignment) {
-    case taRightJustify: align |= Qt::AlignRight; break;
-    case taCenter: align |= Qt::AlignHCenter; break;
-    default: align |= Qt::AlignLeft; break;
+    case taRightJustify:
+        align |= Qt::AlignRight;
+        break;
+    case taCenter:
+        align |= Qt::AlignHCenter;
+        break;
+    default:
+        align |= Qt::AlignLeft;
+        break;
     }
     label->setAlignment(align);
     label->setWordWrap(FWordWrap);
@@ -105,29 +112,37 @@ void TLabel::Loaded() {
 }
 
 void TLabel::SetAutoSize(bool AAutoSize) {
-    if (AAutoSize == FAutoSize) return;
+    if (AAutoSize == FAutoSize)
+        return;
     FAutoSize = AAutoSize;
     AdjustBounds();
 }
 
 void TLabel::SetAlignment(TAlignment AAlignment) {
-    if (AAlignment == FAlignment) return;
+    if (AAlignment == FAlignment)
+        return;
     FAlignment = AAlignment;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
 }
 
 void TLabel::SetWordWrap(bool AWordWrap) {
-    if (AWordWrap == FWordWrap) return;
+    if (AWordWrap == FWordWrap)
+        return;
     FWordWrap = AWordWrap;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
     AdjustBounds();
 }
 
 void TLabel::SetFocusControl(TWinControl* AControl) {
-    if (AControl == FFocusControl) return;
-    if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
+    if (AControl == FFocusControl)
+        return;
+    if (FFocusControl != nullptr)
+        FFocusControl->RemoveFreeNotification(this);
     FFocusControl = AControl;
-    if (FFocusControl != nullptr) FFocusControl->FreeNotification(this);
+    if (FFocusControl != nullptr)
+        FFocusControl->FreeNotification(this);
     PushBuddy();
 }
 
@@ -142,15 +157,18 @@ void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
 // The field the label names gets the label's text as its accessible name.
 void TLabel::PushBuddy() {
     auto* label = PeerAs<QLabel>(this);
-    if (label == nullptr) return;
-    QWidget* buddy = FFocusControl != nullptr ? TControlAccess::Peer(FFocusControl) : nullptr;
+    if (label == nullptr)
+        return;
+    QWidget* buddy = FFocusControl != nullptr ? TControlAccess::NeedPeer(FFocusControl) : nullptr;
     label->setBuddy(buddy);
-    if (buddy != nullptr) buddy->setAccessibleName(label->text());
+    if (buddy != nullptr)
+        buddy->setAccessibleName(label->text());
 }
 
 // A label with AutoSize keeps its top-left corner and takes the size of its text.
 void TLabel::AdjustBounds() {
-    if (!FAutoSize || IsLoading() || qApp == nullptr) return;
+    if (!FAutoSize || IsLoading() || qApp == nullptr)
+        return;
     const QFontMetrics metrics(detail::ToQFont(*Font()));
     const QString text = detail::StripAccelerator(QString::fromStdString(Caption()));
     int w = 0;
@@ -161,11 +179,13 @@ void TLabel::AdjustBounds() {
         h = std::max(r.height(), metrics.height());
     } else {
         const QStringList lines = text.split(QLatin1Char('\n'));
-        for (const QString& line : lines) w = std::max(w, metrics.horizontalAdvance(line));
+        for (const QString& line : lines)
+            w = std::max(w, metrics.horizontalAdvance(line));
         h = metrics.height() * static_cast<int>(std::max<qsizetype>(lines.size(), 1));
     }
     int left = Left();
-    if (FAlignment == taRightJustify) left = Left() + Width() - w;
+    if (FAlignment == taRightJustify)
+        left = Left() + Width() - w;
     SetBounds(left, Top(), w, h);
 }
 
@@ -183,7 +203,8 @@ void TEdit::CreatePeer(detail::TPeerParams& AParams) {
     AParams.Widget = edit;
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& AText) {
         detail::Guarded([&] {
-            if (auto* self = dyn_cast<TEdit>(detail::ControlOfWidget(edit))) self->TextFromPeer(AText.toStdString());
+            if (auto* self = dyn_cast<TEdit>(detail::ControlOfWidget(edit)))
+                self->TextFromPeer(AText.toStdString());
         });
     });
 }
@@ -197,7 +218,8 @@ void TEdit::InitPeer() {
 }
 
 void TEdit::TextChanged() {
-    if (FFromPeer) return;
+    if (FFromPeer)
+        return;
     if (auto* edit = PeerAs<QLineEdit>(this)) {
         const QString text = QString::fromStdString(Text());
         if (edit->text() != text) {
@@ -205,13 +227,15 @@ void TEdit::TextChanged() {
             edit->setText(text);
         }
         // A peer being made shows the text it already had: no change.
-        if (FPeer->Creating) return;
+        if (FPeer->Creating)
+            return;
     }
     Change();
 }
 
 void TEdit::TextFromPeer(const std::string& AText) {
-    if (AText == Text()) return;
+    if (AText == Text())
+        return;
     FFromPeer = true;
     try {
         SetText(AText);
@@ -224,33 +248,40 @@ void TEdit::TextFromPeer(const std::string& AText) {
 }
 
 void TEdit::Change() {
-    if (!IsLoading()) OnChange(this);
+    if (!IsLoading())
+        OnChange(this);
 }
 
 void TEdit::SetPasswordChar(const std::string& AChar) {
-    if (AChar == FPasswordChar) return;
+    if (AChar == FPasswordChar)
+        return;
     // "#0" and an empty text both mean no mask.
     FPasswordChar = AChar == std::string(1, '\0') ? std::string() : AChar;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
 }
 
 void TEdit::SetMaxLength(int AMaxLength) {
     FMaxLength = std::max(AMaxLength, 0);
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
 }
 
 void TEdit::SetReadOnly(bool AReadOnly) {
     FReadOnly = AReadOnly;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
 }
 
 void TEdit::SetImeName(const std::string& AImeName) {
     FImeName = AImeName;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
 }
 
 void TEdit::SelectAll() {
-    if (auto* edit = PeerAs<QLineEdit>(this)) edit->selectAll();
+    if (auto* edit = PeerAs<QLineEdit>(this))
+        edit->selectAll();
 }
 
 // --- TButton -----------------------------------------------------------------------------------
@@ -268,12 +299,16 @@ void TButton::CreatePeer(detail::TPeerParams& AParams) {
     AParams.Widget = button;
     QObject::connect(button, &QPushButton::clicked, button, [button] {
         detail::Guarded([&] {
-            if (auto* self = dyn_cast<TButton>(detail::ControlOfWidget(button))) self->Click();
+            detail::TQtClickScope scope;
+            if (auto* self = dyn_cast<TButton>(detail::ControlOfWidget(button)))
+                self->Click();
         });
     });
 }
 
-void TButton::InitPeer() { PeerAs<QPushButton>(this)->setDefault(FDefault); }
+void TButton::InitPeer() {
+    PeerAs<QPushButton>(this)->setDefault(FDefault);
+}
 
 void TButton::TextChanged() {
     if (auto* button = PeerAs<QPushButton>(this)) {
@@ -284,11 +319,13 @@ void TButton::TextChanged() {
 
 void TButton::SetDefault(bool ADefault) {
     FDefault = ADefault;
-    if (PeerAllocated()) InitPeer();
+    if (PeerAllocated())
+        InitPeer();
 }
 
 void TButton::Click() {
-    if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+    if (TCustomForm* form = GetParentForm(this))
+        form->SetModalResult(FModalResult);
     TWinControl::Click();
 }
 
@@ -300,7 +337,9 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_u
     FItems->OnChange = TNotifyEvent::Bind<&TListBox::ItemsChanged>(this);
 }
 
-TListBox::~TListBox() { FItems->OnChange.Clear(); }
+TListBox::~TListBox() {
+    FItems->OnChange.Clear();
+}
 
 void TListBox::CreatePeer(detail::TPeerParams& AParams) {
     auto* list = new QListWidget(AParams.ParentWidget);
@@ -309,39 +348,48 @@ void TListBox::CreatePeer(detail::TPeerParams& AParams) {
     AParams.Widget = list;
     QObject::connect(list, &QListWidget::currentRowChanged, list, [list](int ARow) {
         detail::Guarded([&] {
-            if (auto* self = dyn_cast<TListBox>(detail::ControlOfWidget(list))) self->IndexFromPeer(ARow);
+            if (auto* self = dyn_cast<TListBox>(detail::ControlOfWidget(list)))
+                self->IndexFromPeer(ARow);
         });
     });
 }
 
-void TListBox::InitPeer() { PushItems(); }
+void TListBox::InitPeer() {
+    PushItems();
+}
 
 void TListBox::PushItems() {
     auto* list = PeerAs<QListWidget>(this);
-    if (list == nullptr) return;
+    if (list == nullptr)
+        return;
     const QSignalBlocker block(list);
     list->clear();
     for (const std::string& line : FItems->Lines()) {
         auto* item = new QListWidgetItem(QString::fromStdString(line), list);
-        if (FItemHeight > 0) item->setSizeHint(QSize(-1, FItemHeight));
+        if (FItemHeight > 0)
+            item->setSizeHint(QSize(-1, FItemHeight));
     }
     list->setCurrentRow(FItemIndex);
 }
 
 void TListBox::ItemsChanged(TObject* /*Sender*/) {
-    if (FItemIndex >= FItems->Count()) FItemIndex = -1;
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
     PushItems();
 }
 
 void TListBox::SetItemHeight(int AItemHeight) {
-    if (AItemHeight == FItemHeight) return;
+    if (AItemHeight == FItemHeight)
+        return;
     FItemHeight = AItemHeight;
     PushItems();
 }
 
 void TListBox::SetItemIndex(int AIndex) {
-    if (AIndex < -1 || AIndex >= FItems->Count()) AIndex = -1;
-    if (AIndex == FItemIndex) return;
+    if (AIndex < -1 || AIndex >= FItems->Count())
+        AIndex = -1;
+    if (AIndex == FItemIndex)
+        return;
     FItemIndex = AIndex;
     if (auto* list = PeerAs<QListWidget>(this)) {
         const QSignalBlocker block(list);
@@ -350,9 +398,10 @@ void TListBox::SetItemIndex(int AIndex) {
 }
 
 void TListBox::IndexFromPeer(int AIndex) {
-    if (AIndex == FItemIndex) return;
+    if (AIndex == FItemIndex)
+        return;
     FItemIndex = AIndex;
     Click();
 }
 
-}  // namespace vcl
+} // namespace vcl

@@ -1,12 +1,12 @@
 // Standard controls: labels, edit fields, push buttons and list boxes.
 #pragma once
 
+#include "vcl/controls.h"
+#include "vcl/forms.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "vcl/controls.h"
-#include "vcl/forms.h"
 
 namespace vcl {
 
@@ -157,4 +157,4 @@ private:
     std::string FImeName;
 };
 
-}  // namespace vcl
+} // namespace vcl

@@ -1,7 +1,5 @@
 #include "vcl/vclinit.h"
 
-#include <QApplication>
-
 #include "vcl/actnlist.h"
 #include "vcl/classes.h"
 #include "vcl/comctrls.h"
@@ -11,6 +9,8 @@
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
+#include <QApplication>
+
 namespace vcl {
 
 namespace {
@@ -18,13 +18,15 @@ QApplication* OwnedQtApplication = nullptr;
 
 // Every class a description may name.
 void RegisterLayerClasses() {
-    RegisterClasses({classid<TForm>(), classid<TLabel>(), classid<TEdit>(), classid<TButton>(), classid<TListBox>(),
-                     classid<TPanel>(), classid<TRadioGroup>(), classid<TMainMenu>(), classid<TActionList>()});
+    RegisterClasses({classid<TForm>(), classid<TLabel>(), classid<TEdit>(), classid<TButton>(),
+                     classid<TListBox>(), classid<TPanel>(), classid<TRadioGroup>(), classid<TMainMenu>(),
+                     classid<TActionList>()});
 }
-}  // namespace
+} // namespace
 
 void InitPlatform(int& argc, char** argv) {
-    if (Application != nullptr) return;
+    if (Application != nullptr)
+        return;
     if (qApp == nullptr) {
         // The menu bar stays inside the window it belongs to, also where a desktop offers a
         // global menu.
@@ -42,11 +44,14 @@ void DonePlatform() {
     delete Application;
     Application = nullptr;
     // Peers whose deletion waited for the loop go before the Qt application does.
-    if (qApp != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (qApp != nullptr)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete OwnedQtApplication;
     OwnedQtApplication = nullptr;
 }
 
-bool PlatformInitialized() { return Application != nullptr; }
+bool PlatformInitialized() {
+    return Application != nullptr;
+}
 
-}  // namespace vcl
+} // namespace vcl

@@ -1,16 +1,16 @@
+#include "vcl/forms_testing.h"
+#include "vcl/vclinit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "vcl/forms_testing.h"
-#include "vcl/vclinit.h"
 
 namespace {
 // Every test starts with an application in its first state, whatever the one before left.
 class TResetBetweenTests final : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo& /*Info*/) override { vcl::testing::ResetApplication(); }
 };
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     // Test discovery runs this binary without the test's environment.

@@ -1,0 +1,226 @@
+// The application object: title, main form, the message loop with its quit requests, posted work
+// and exception handling.
+#include "test_forms_support.h"
+#include "vcl/forms.h"
+#include "vcl/forms_testing.h"
+#include "vcl/stdctrls.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace vcl;
+using vcltest::TExceptionRecorder;
+using vcltest::TLoopDeadline;
+namespace vt = vcl::testing;
+
+namespace {
+
+struct TTitleCase {
+    const char* Name;
+    const char* ExeName;
+    const char* Title;
+};
+
+class TitleRule : public ::testing::TestWithParam<TTitleCase> {};
+
+TEST_P(TitleRule, FromProgramFile) {
+    EXPECT_EQ(TitleFromExeName(GetParam().ExeName), GetParam().Title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TitleRule,
+    ::testing::Values(TTitleCase{"UpperCaseWithExtension", "ORDERS.EXE", "Orders"},
+                      TTitleCase{"LowerCaseStaysAsIs", "appshell", "appshell"},
+                      TTitleCase{"FolderDropped", "/usr/local/bin/appshell", "appshell"},
+                      TTitleCase{"WindowsFolderDropped", "C:\\APPS\\ORDERS.EXE", "Orders"},
+                      TTitleCase{"CutAtFirstDot", "my.app.exe", "my"},
+                      TTitleCase{"MixedCaseLowered", "MyApp", "Myapp"},
+                      TTitleCase{"FirstCharacterKept", "xYZ", "xyz"},
+                      TTitleCase{"NonAsciiLowered", "ÄPFEL.EXE", "Äpfel"},
+                      TTitleCase{"Hangul", "주문관리.EXE", "주문관리"}, TTitleCase{"OneCharacter", "Q", "Q"},
+                      TTitleCase{"NothingBeforeDot", "/opt/.hidden", ""}, TTitleCase{"Empty", "", ""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Application, DefaultTitleComesFromTheProgramFile) {
+    EXPECT_EQ(Application->Title(), TitleFromExeName(Application->ExeName()));
+    EXPECT_EQ(Application->Title(), "vcl_tests");
+    Application->SetTitle("주문");
+    EXPECT_EQ(Application->Title(), "주문");
+}
+
+TEST(Application, FirstCreatedFormIsMainFormUntilItGoes) {
+    TCustomForm* first = Application->CreateForm(classid<TForm>());
+    TCustomForm* second = Application->CreateForm(classid<TForm>());
+    EXPECT_EQ(first->Owner(), Application);
+    EXPECT_EQ(second->Owner(), Application);
+    EXPECT_EQ(Application->MainForm(), first);
+    EXPECT_FALSE(first->Visible()); // created hidden
+    delete first;
+    EXPECT_EQ(Application->MainForm(), nullptr); // cleared, not dangling
+    EXPECT_THROW(Application->CreateForm(classid<TButton>()), EInvalidOperation);
+}
+
+TEST(Application, TerminateBeforeRunEndsRunWhenTheRequestIsTaken) {
+    TLoopDeadline deadline;
+    std::vector<std::string> ran;
+    TCustomForm* main = Application->CreateForm(classid<TForm>());
+    Application->Post([&] { ran.push_back("before"); });
+    Application->Terminate();
+    EXPECT_FALSE(Application->Terminated()); // only posted: the caller goes on
+    Application->Post([&] { ran.push_back("after"); });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(deadline.Expired());
+    // The queue keeps its order: the loop ended on the request, before the work behind it.
+    EXPECT_EQ(ran, std::vector<std::string>{"before"});
+    EXPECT_TRUE(main->Visible()); // Run showed the main form all the same
+}
+
+TEST(Application, RunReturnsAtOnceAfterATakenRequest) {
+    TLoopDeadline deadline;
+    TCustomForm* main = Application->CreateForm(classid<TForm>());
+    Application->Terminate();
+    Application->ProcessMessages();
+    ASSERT_TRUE(Application->Terminated());
+    Application->Run();
+    EXPECT_FALSE(deadline.Expired());
+    EXPECT_FALSE(vt::PeerVisible(main));
+}
+
+TEST(Application, TerminateInsideModalLoopEndsItWithCancelAndThenRun) {
+    TLoopDeadline deadline;
+    Application->CreateForm(classid<TForm>());
+    TForm dialog(nullptr);
+    Application->Post([] { Application->Terminate(); });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(dialog.Visible());
+    Application->Run();
+    EXPECT_FALSE(deadline.Expired());
+}
+
+TEST(Application, TerminateBeforeShowModalIsTakenByTheModalLoop) {
+    TLoopDeadline deadline;
+    TForm dialog(nullptr);
+    Application->Terminate();
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_TRUE(Application->Terminated());
+    // Once taken, a later modal loop ends at once as well.
+    TForm another(nullptr);
+    EXPECT_EQ(another.ShowModal(), mrCancel);
+    EXPECT_FALSE(deadline.Expired());
+}
+
+// The login dialog's cancel: the button's result is set first, then its handler asks to
+// terminate. The dialog ends with the button's result (one that a taken quit request would not
+// give), and the request waits for the main loop.
+TEST(Application, ButtonResultWinsOverTheQuitRequestItsHandlerPosts) {
+    TLoopDeadline deadline;
+    struct THandler : TObject {
+        void Click(TObject*) { Application->Terminate(); }
+    } handler;
+    TForm dialog(nullptr);
+    auto* cancel = new TButton(&dialog);
+    cancel->SetParent(&dialog);
+    cancel->SetModalResult(mrAbort);
+    cancel->OnClick = TNotifyEvent::Bind<&THandler::Click>(&handler);
+    Application->Post([&] { vt::Click(cancel); });
+    EXPECT_EQ(dialog.ShowModal(), mrAbort);
+    EXPECT_FALSE(Application->Terminated()); // still pending
+
+    Application->CreateForm(classid<TForm>());
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(deadline.Expired());
+}
+
+TEST(Application, HandleExceptionKeepsTheLoopGoing) {
+    TLoopDeadline deadline;
+    TExceptionRecorder recorder;
+    bool after = false;
+    Application->CreateForm(classid<TForm>());
+    Application->Post([] { throw EConvertError("bad value"); });
+    Application->Post([] { throw std::runtime_error("plain"); });
+    Application->Post([] { throw 42; });
+    Application->Post([&] { after = true; });
+    Application->Post([] { Application->Terminate(); });
+    Application->Run();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(recorder.Messages, (std::vector<std::string>{"bad value", "plain", "Unknown exception"}));
+    ASSERT_FALSE(recorder.Classes.empty());
+    EXPECT_EQ(recorder.Classes[0], "EConvertError"); // the handler sees the exception itself
+    EXPECT_FALSE(deadline.Expired());
+}
+
+// Without OnException the report goes to standard error; Qt's offscreen platform is no display,
+// so no box waits for a user.
+TEST(Application, ShowExceptionWritesStandardError) {
+    ::testing::internal::CaptureStderr();
+    Application->HandleException(EClassNotFound("Class TfrmNone not found"));
+    ShowLastChanceException(std::make_exception_ptr(std::runtime_error("start-up failed")));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Class TfrmNone not found"), std::string::npos) << err;
+    EXPECT_NE(err.find("EClassNotFound"), std::string::npos) << err;
+    EXPECT_NE(err.find("start-up failed"), std::string::npos) << err;
+}
+
+// A handler called from Qt (a button's click signal) throws: the exception is reported and
+// stops there instead of unwinding through Qt.
+TEST(Application, ExceptionFromAnEventHandlerStopsAtTheQtBoundary) {
+    TExceptionRecorder recorder;
+    struct THandler : TObject {
+        int Calls = 0;
+        void Click(TObject*) {
+            ++Calls;
+            throw EInvalidOperation("from the handler");
+        }
+    } handler;
+    TForm form(nullptr);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->OnClick = TNotifyEvent::Bind<&THandler::Click>(&handler);
+    form.Show();
+    vt::Click(button);
+    vt::Click(button);
+    EXPECT_EQ(handler.Calls, 2);
+    EXPECT_EQ(recorder.Messages, (std::vector<std::string>(2, "from the handler")));
+}
+
+TEST(Application, PostedWorkRunsInOrderWithProcessMessages) {
+    std::string order;
+    Application->Post([&] { order += 'a'; });
+    Application->Post([&] {
+        order += 'b';
+        Application->Post([&] { order += 'd'; }); // queued behind what is there
+    });
+    Application->Post([&] { order += 'c'; });
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+    EXPECT_EQ(order, "abcd");
+}
+
+// The exit procedure: destroying the application's components takes the main window with its
+// controls and a form embedded in it; the sanitizers check that nothing is left or freed twice.
+TEST(Application, DestroyComponentsAfterRunTakesTheMainWindowWithWhatItHolds) {
+    TLoopDeadline deadline;
+    TCustomForm* main = Application->CreateForm(classid<TForm>());
+    auto* edit = new TEdit(main);
+    edit->SetParent(main);
+    auto* view = new TForm(nullptr); // owned by no one, embedded: the parent destroys it
+    view->SetBorderStyle(bsNone);
+    view->SetAlign(alClient);
+    view->SetParent(main);
+    view->Show();
+    TComponentRef<TForm> viewRef(view);
+    Application->Post([] { Application->Terminate(); });
+    Application->Run();
+    Application->DestroyComponents();
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    EXPECT_EQ(Application->ComponentCount(), 0);
+    EXPECT_EQ(viewRef.Get(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+// Controls: alignment, parents and lifetimes, fonts, colours, hints, the standard controls and
+// their peers.
+#include "test_forms_support.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/forms_testing.h"
+#include "vcl/stdctrls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vcl;
+using vcltest::TExceptionRecorder;
+namespace vt = vcl::testing;
+
+namespace {
+
+template <class T>
+T* AddTo(TWinControl* AParent, TAlign AAlign = alNone, int AWidth = 50, int AHeight = 30) {
+    auto* c = new T(AParent);
+    c->SetParent(AParent);
+    c->SetBounds(5, 5, AWidth, AHeight);
+    c->SetAlign(AAlign);
+    return c;
+}
+
+TEST(Alignment, TopBarAndClientChildFollowAResize) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 870, 637);
+    auto* bar = AddTo<TPanel>(&form, alTop, 862, 33);
+    auto* client = AddTo<TPanel>(&form, alClient);
+    form.Show();
+    auto check = [&] {
+        EXPECT_EQ(bar->BoundsRect(), Bounds(0, 0, form.ClientWidth(), 33));
+        EXPECT_EQ(client->BoundsRect(), Bounds(0, 33, form.ClientWidth(), form.ClientHeight() - 33));
+        // What vcl computed is what the widgets show.
+        EXPECT_EQ(vt::PeerBounds(bar), bar->BoundsRect());
+        EXPECT_EQ(vt::PeerBounds(client), client->BoundsRect());
+    };
+    check();
+    form.SetBounds(0, 0, 500, 300);
+    check();
+    EXPECT_EQ(client->Width(), form.ClientWidth());
+    form.SetClientHeight(200);
+    check();
+    EXPECT_EQ(client->Height(), 167);
+}
+
+// Each edge stacks its controls in order of position towards it; the client control takes what
+// is left; a hidden control takes nothing.
+TEST(Alignment, EdgesStackInOrderAndClientTakesTheRest) {
+    TPanel host(nullptr);
+    host.SetBevelOuter(bvNone);
+    host.SetBounds(0, 0, 300, 200);
+    auto* top2 = AddTo<TPanel>(&host, alNone, 10, 20);
+    top2->SetTop(50);
+    top2->SetAlign(alTop);
+    auto* top1 = AddTo<TPanel>(&host, alNone, 10, 10);
+    top1->SetTop(0);
+    top1->SetAlign(alTop);
+    auto* bottom = AddTo<TPanel>(&host, alBottom, 10, 15);
+    auto* left = AddTo<TPanel>(&host, alLeft, 40, 10);
+    auto* right = AddTo<TPanel>(&host, alRight, 30, 10);
+    auto* hidden = AddTo<TPanel>(&host, alNone, 10, 25);
+    hidden->SetVisible(false);
+    hidden->SetAlign(alTop);
+    auto* client = AddTo<TPanel>(&host, alClient);
+    auto* free = AddTo<TPanel>(&host, alNone, 12, 13);
+
+    EXPECT_EQ(top1->BoundsRect(), Bounds(0, 0, 300, 10));
+    EXPECT_EQ(top2->BoundsRect(), Bounds(0, 10, 300, 20));
+    EXPECT_EQ(bottom->BoundsRect(), Bounds(0, 185, 300, 15));
+    EXPECT_EQ(left->BoundsRect(), Bounds(0, 30, 40, 155));
+    EXPECT_EQ(right->BoundsRect(), Bounds(270, 30, 30, 155));
+    EXPECT_EQ(client->BoundsRect(), Bounds(40, 30, 230, 155));
+    EXPECT_EQ(free->BoundsRect(), Bounds(5, 5, 12, 13));
+
+    hidden->SetVisible(true); // now it takes its place along the top
+    EXPECT_EQ(client->BoundsRect(), Bounds(40, 55, 230, 130));
+    top2->SetAlign(alNone); // leaves the stack; the others close up
+    EXPECT_EQ(client->Top(), 35);
+    EXPECT_EQ(top2->BoundsRect(), Bounds(0, 35, 300, 20)); // keeps where it was put last
+}
+
+TEST(Alignment, PanelBevelInsetsItsAlignedChildren) {
+    TPanel panel(nullptr);
+    panel.SetBounds(0, 0, 100, 60);
+    panel.SetBorderWidth(2);
+    auto* child = AddTo<TPanel>(&panel, alClient);
+    EXPECT_EQ(child->BoundsRect(), Bounds(3, 3, 94, 54));
+    panel.SetBevelOuter(bvNone);
+    EXPECT_EQ(child->BoundsRect(), Bounds(2, 2, 96, 56));
+}
+
+TEST(Alignment, DisableAlignDefersUntilEnabled) {
+    TPanel panel(nullptr);
+    panel.SetBevelOuter(bvNone);
+    panel.SetBounds(0, 0, 100, 60);
+    auto* child = AddTo<TPanel>(&panel, alClient);
+    panel.DisableAlign();
+    panel.SetBounds(0, 0, 200, 80);
+    EXPECT_EQ(child->Width(), 100);
+    panel.EnableAlign();
+    EXPECT_EQ(child->BoundsRect(), Bounds(0, 0, 200, 80));
+}
+
+TEST(Parents, ParentDestroysChildrenAndOwnerListsLetGo) {
+    TComponent owner(nullptr);
+    auto* form = new TForm(nullptr);
+    auto* panel = new TPanel(&owner); // owned elsewhere, parented in the form
+    panel->SetParent(form);
+    auto* edit = new TEdit(&owner);
+    edit->SetParent(panel);
+    TComponentRef<TEdit> editRef(edit);
+    form->Show();
+    EXPECT_EQ(form->ControlCount(), 1);
+    EXPECT_TRUE(form->ContainsControl(edit));
+    EXPECT_EQ(owner.ComponentCount(), 2);
+    delete form;
+    EXPECT_EQ(editRef.Get(), nullptr);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+TEST(Parents, ChildLeavesItsParentWhenDestroyedOrMoved) {
+    TForm a(nullptr);
+    TForm b(nullptr);
+    a.Show();
+    auto* edit = AddTo<TEdit>(&a);
+    auto* other = AddTo<TEdit>(&a);
+    EXPECT_EQ(edit->TabOrder(), 0);
+    EXPECT_EQ(other->TabOrder(), 1);
+    EXPECT_TRUE(vt::PeerVisible(edit));
+    edit->SetParent(&b); // b has no window yet: the edit's widget goes until b shows
+    EXPECT_FALSE(vt::PeerVisible(edit));
+    EXPECT_EQ(other->TabOrder(), 0);
+    EXPECT_EQ(a.ControlCount(), 1);
+    b.Show();
+    EXPECT_TRUE(vt::PeerVisible(edit));
+    delete other;
+    EXPECT_EQ(a.ControlCount(), 0);
+    EXPECT_THROW(a.SetParent(&a), EInvalidOperation);
+    auto* panel = AddTo<TPanel>(&a);
+    EXPECT_THROW(a.SetParent(panel), EInvalidOperation);
+    // A description nests a control in a control only.
+    TComponent notAControl(nullptr);
+    EXPECT_THROW(edit->SetParentComponent(&notAControl), EInvalidOperation);
+}
+
+TEST(TabOrder, FollowsSettingAndTheDescriptionsNumbersAfterLoading) {
+    TForm form(nullptr);
+    auto* a = AddTo<TEdit>(&form);
+    auto* b = AddTo<TEdit>(&form);
+    auto* c = AddTo<TEdit>(&form);
+    c->SetTabOrder(0);
+    EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{c, a, b}));
+    b->SetTabOrder(99); // past the end: last
+    EXPECT_EQ(b->TabOrder(), 2);
+
+    // Read in any order, the numbers decide once everything is read.
+    TForm loaded(nullptr);
+    loaded.BeginLoading();
+    auto* x = new TEdit(&loaded);
+    x->BeginLoading();
+    x->SetParent(&loaded);
+    x->SetTabOrder(2);
+    auto* y = new TEdit(&loaded);
+    y->BeginLoading();
+    y->SetParent(&loaded);
+    y->SetTabOrder(0);
+    auto* z = new TEdit(&loaded);
+    z->BeginLoading();
+    z->SetParent(&loaded);
+    z->SetTabOrder(1);
+    for (TComponent* comp : {static_cast<TComponent*>(&loaded), static_cast<TComponent*>(x),
+                             static_cast<TComponent*>(y), static_cast<TComponent*>(z)})
+        comp->EndLoading();
+    EXPECT_EQ(loaded.TabList(), (std::vector<TWinControl*>{y, z, x}));
+}
+
+TEST(Fonts, DescribedFontMapsToTheSystemSansAndPixelHeight) {
+    TForm form(nullptr);
+    form.Font()->SetName("MS Sans Serif");
+    form.Font()->SetHeight(-11);
+    EXPECT_EQ(form.Font()->Size(), 8);
+    auto* label = AddTo<TLabel>(&form);
+    label->SetCaption("사용자id");
+    form.Show();
+    EXPECT_TRUE(label->ParentFont());
+    EXPECT_EQ(label->Font()->Height(), -11);
+    EXPECT_NE(vt::PeerFontFamily(label), "MS Sans Serif");
+    EXPECT_FALSE(vt::PeerFontFamily(label).empty());
+    EXPECT_EQ(vt::PeerFontPixelSize(label), 11);
+
+    form.Font()->SetSize(12); // 16 px at 96 pixels per inch
+    EXPECT_EQ(form.Font()->Height(), -16);
+    EXPECT_EQ(label->Font()->Height(), -16); // follows its parent
+    label->Font()->SetStyle(TFontStyles{fsBold});
+    EXPECT_FALSE(label->ParentFont()); // its own font now
+    form.Font()->SetHeight(-20);
+    EXPECT_EQ(label->Font()->Height(), -16);
+    label->SetParentFont(true);
+    EXPECT_EQ(label->Font()->Height(), -20);
+}
+
+TEST(Fonts, ColourAndCharsetIdentifiersAreKnown) {
+    for (const char* name : {"clBtnFace", "clWindowText", "clWindow", "clBlack", "clWhite"})
+        EXPECT_NE(ColorIdents().Find(name), nullptr) << name;
+    EXPECT_EQ(ColorIdents().Find("clBtnFace")->Value, clBtnFace);
+    EXPECT_EQ(CharsetIdents().Find("DEFAULT_CHARSET")->Value, DEFAULT_CHARSET);
+    const TPropInfo& color = GetPropInfo(&*std::make_unique<TForm>(nullptr), "Color");
+    EXPECT_EQ(color.Idents, &ColorIdents());
+}
+
+TEST(Hints, ShowHintAndParentShowHintMakeToolTips) {
+    TForm form(nullptr);
+    auto* bar = AddTo<TPanel>(&form);
+    auto* button = AddTo<TButton>(bar);
+    button->SetHint("열기|작업폼을 엽니다");
+    form.Show();
+    EXPECT_EQ(vt::PeerToolTip(button), ""); // nobody up the chain shows hints
+    bar->SetShowHint(true);
+    EXPECT_FALSE(bar->ParentShowHint());
+    EXPECT_EQ(vt::PeerToolTip(button), "열기"); // the short part
+    button->SetShowHint(false);
+    EXPECT_EQ(vt::PeerToolTip(button), "");
+    button->SetParentShowHint(true);
+    EXPECT_EQ(vt::PeerToolTip(button), "열기");
+}
+
+TEST(Label, SizesItselfToItsCaptionAndNamesItsField) {
+    TForm form(nullptr);
+    auto* label = AddTo<TLabel>(&form);
+    auto* edit = AddTo<TEdit>(&form);
+    label->SetCaption("암호");
+    const int shortWidth = label->Width();
+    EXPECT_GT(shortWidth, 0);
+    EXPECT_GT(label->Height(), 0);
+    label->SetCaption("사용자id 입력");
+    EXPECT_GT(label->Width(), shortWidth);
+    label->SetAutoSize(false);
+    label->SetCaption("암호");
+    EXPECT_GT(label->Width(), shortWidth); // stays
+
+    label->SetFocusControl(edit);
+    form.Show();
+    EXPECT_EQ(vt::PeerAccessibleName(edit), "암호");
+    delete edit;
+    EXPECT_EQ(label->FocusControl(), nullptr);
+}
+
+TEST(Edit, TextMaskAndChangeEvents) {
+    struct TChanges : TObject {
+        std::vector<std::string> Texts;
+        TEdit* Edit = nullptr;
+        void Changed(TObject*) { Texts.push_back(Edit->Text()); }
+    } changes;
+    TForm form(nullptr);
+    auto* edit = AddTo<TEdit>(&form);
+    changes.Edit = edit;
+    edit->SetText("Edit2");
+    edit->OnChange = TNotifyEvent::Bind<&TChanges::Changed>(&changes);
+    edit->SetPasswordChar("*");
+    edit->SetImeName("한국어 입력 시스템 (IME 2000)");
+    form.Show();
+    Application->ProcessMessages();     // the window becomes active and takes the focus
+    EXPECT_TRUE(changes.Texts.empty()); // making the widget is no change
+    EXPECT_TRUE(vt::PeerMasksText(edit));
+    EXPECT_EQ(vt::PeerText(edit), "Edit2"); // masked on screen, the text is intact
+    EXPECT_EQ(edit->ImeName(), "한국어 입력 시스템 (IME 2000)");
+
+    edit->SetFocus();
+    edit->SetText("");
+    vt::TypeText("한글a");
+    EXPECT_EQ(edit->Text(), "한글a");
+    edit->SetText("x");
+    EXPECT_EQ(vt::PeerText(edit), "x");
+    EXPECT_EQ(changes.Texts, (std::vector<std::string>{"", "한", "한글", "한글a", "x"}));
+
+    edit->SetPasswordChar("");
+    EXPECT_FALSE(vt::PeerMasksText(edit));
+    edit->SetMaxLength(3);
+    edit->SetText("");
+    vt::TypeText("abcdef");
+    EXPECT_EQ(edit->Text(), "abc");
+}
+
+TEST(Edit, ExceptionInOnChangeStopsAtTheQtBoundary) {
+    TExceptionRecorder recorder;
+    struct THandler : TObject {
+        void Changed(TObject*) { throw EConvertError("not a number"); }
+    } handler;
+    TForm form(nullptr);
+    auto* edit = AddTo<TEdit>(&form);
+    edit->OnChange = TNotifyEvent::Bind<&THandler::Changed>(&handler);
+    form.Show();
+    Application->ProcessMessages(); // the window becomes active and takes the focus
+    edit->SetFocus();
+    vt::TypeText("1");
+    EXPECT_EQ(edit->Text(), "1");
+    EXPECT_EQ(recorder.Messages, std::vector<std::string>{"not a number"});
+}
+
+TEST(Button, ClickSetsTheFormsResultThenRunsOnClick) {
+    struct THandler : TObject {
+        TForm* Form = nullptr;
+        TModalResult Seen = -1;
+        void Click(TObject*) { Seen = Form->ModalResult(); }
+    } handler;
+    TForm form(nullptr);
+    handler.Form = &form;
+    auto* button = AddTo<TButton>(&form);
+    button->SetCaption("확인");
+    button->SetModalResult(mrOk);
+    button->OnClick = TNotifyEvent::Bind<&THandler::Click>(&handler);
+    form.Show();
+    EXPECT_EQ(vt::PeerText(button), "확인");
+    EXPECT_EQ(vt::PeerAccessibleName(button), "확인");
+    vt::Click(button);
+    EXPECT_EQ(handler.Seen, mrOk);
+    button->SetEnabled(false);
+    EXPECT_FALSE(vt::PeerEnabled(button));
+    handler.Seen = -1;
+    vt::Click(button);
+    EXPECT_EQ(handler.Seen, -1); // a disabled button does not click
+}
+
+TEST(ListBox, ItemsIndexAndHeight) {
+    TForm form(nullptr);
+    auto* list = AddTo<TListBox>(&form);
+    list->SetItemHeight(13);
+    list->Items()->Add("가");
+    list->Items()->Add("나");
+    list->SetItemIndex(1);
+    form.Show();
+    EXPECT_EQ(list->ItemIndex(), 1);
+    list->SetItemIndex(5);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    list->SetItemIndex(0);
+    list->Items()->Clear();
+    EXPECT_EQ(list->ItemIndex(), -1);
+    SetPropValue(list, "Items", TValue(TStringVector{"aaa", "bbb"}));
+    EXPECT_EQ(list->Items()->Count(), 2);
+}
+
+TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
+    struct THandler : TObject {
+        int Clicks = 0;
+        void Click(TObject*) { ++Clicks; }
+    } handler;
+    TForm form(nullptr);
+    auto* group = AddTo<TRadioGroup>(&form, alNone, 209, 217);
+    group->SetCaption("RadioGroup1");
+    for (const char* item : {"aaa", "bbb", "cccc", "dddd", "efefe", "eeeee"})
+        group->Items()->Add(item);
+    group->OnClick = TNotifyEvent::Bind<&THandler::Click>(&handler);
+    form.Show();
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(vt::PeerText(group), "RadioGroup1");
+    vt::Click(group, 2);
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(handler.Clicks, 1);
+    group->SetItemIndex(-1);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    vt::Click(group, 2);
+    EXPECT_EQ(group->ItemIndex(), 2); // checkable again after being cleared
+    group->Items()->Delete(5);
+    group->Items()->Delete(4);
+    group->Items()->Delete(3);
+    group->Items()->Delete(2);
+    EXPECT_EQ(group->ItemIndex(), -1); // its line went
+}
+
+TEST(Panel, CaptionAndColour) {
+    TForm form(nullptr);
+    auto* panel = AddTo<TPanel>(&form);
+    panel->SetCaption("Panel1");
+    form.Show();
+    EXPECT_EQ(vt::PeerAccessibleName(panel), "Panel1");
+    EXPECT_EQ(panel->Color(), clBtnFace);
+    auto* inner = AddTo<TLabel>(panel);
+    EXPECT_TRUE(inner->ParentColor());
+    panel->SetColor(clRed);
+    EXPECT_EQ(inner->Color(), clRed);
+}
+
+TEST(Registry, EveryControlClassCanBeCreatedByName) {
+    TForm owner(nullptr);
+    for (const char* name : {"TForm", "TLabel", "TEdit", "TButton", "TPanel", "TListBox", "TRadioGroup"}) {
+        TClass cls = FindClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        TComponent* made = cls->Create(&owner);
+        EXPECT_EQ(made->ClassName(), name);
+        EXPECT_EQ(made->Owner(), &owner);
+    }
+}
+
+} // namespace

@@ -1,0 +1,559 @@
+// Forms: modal results, the close procedure, Enter and Escape, frames, menus, embedding, focus and
+// shortcut dispatch.
+#include "test_forms_support.h"
+#include "vcl/actnlist.h"
+#include "vcl/forms.h"
+#include "vcl/forms_testing.h"
+#include "vcl/menus.h"
+#include "vcl/stdctrls.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vcl;
+using vcltest::TExceptionRecorder;
+using vcltest::TLoopDeadline;
+namespace vt = vcl::testing;
+
+namespace {
+
+// A dialog like the ones the system builds: an edit field, a default OK button, a second button
+// with a result of its own, and a button whose Cancel flag a test may set.
+class TDialog : public TForm {
+public:
+    explicit TDialog(TComponent* AOwner) : TForm(AOwner) {
+        SetBounds(100, 100, 320, 200);
+        Edit1 = Add<TEdit>(8, 8);
+        Ok = Add<TButton>(8, 40);
+        Ok->SetCaption("확인");
+        Ok->SetDefault(true);
+        Ok->SetModalResult(mrOk);
+        Retry = Add<TButton>(90, 40);
+        Retry->SetModalResult(mrRetry);
+        Quit = Add<TButton>(170, 40);
+        Quit->SetModalResult(mrAbort);
+        Ok->OnClick = TNotifyEvent::Bind<&TDialog::Clicked>(this);
+        Retry->OnClick = TNotifyEvent::Bind<&TDialog::Clicked>(this);
+        Quit->OnClick = TNotifyEvent::Bind<&TDialog::Clicked>(this);
+    }
+
+    template <class T>
+    T* Add(int ALeft, int ATop) {
+        auto* c = new T(this);
+        c->SetParent(this);
+        c->SetLeft(ALeft);
+        c->SetTop(ATop);
+        return c;
+    }
+
+    void Clicked(TObject* Sender) {
+        Clicks.push_back(static_cast<TComponent*>(Sender));
+        ResultSeenByHandler = ModalResult();
+    }
+
+    TEdit* Edit1;
+    TButton* Ok;
+    TButton* Retry;
+    TButton* Quit;
+    std::vector<TComponent*> Clicks;
+    TModalResult ResultSeenByHandler = -1;
+};
+
+// Runs AWork inside the dialog's modal loop once its window is active (keys go to the focused
+// control then, as they do for a person), then ends the loop with mrIgnore if it still runs.
+TModalResult RunModal(TDialog& ADialog, std::function<void()> AWork) {
+    auto dialog = std::make_shared<TComponentRef<TDialog>>(&ADialog);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [dialog, step, AWork = std::move(AWork)] {
+        TDialog* d = dialog->Get();
+        if (d == nullptr || !d->Modal())
+            return;
+        if (!d->Active()) {
+            Application->Post(*step); // once more, after the window system's events
+            return;
+        }
+        AWork();
+        Application->Post([dialog] {
+            if (dialog->Get() != nullptr && dialog->Get()->Modal())
+                dialog->Get()->SetModalResult(mrIgnore);
+        });
+    };
+    Application->Post([step] {
+        (*step)();
+        *step = nullptr; // breaks the cycle once it has run
+    });
+    return ADialog.ShowModal();
+}
+
+struct TModalCase {
+    const char* Name;
+    std::function<void(TDialog&)> Setup;
+    std::function<void(TDialog&)> Act;
+    TModalResult Expected;
+    const char* Clicked; // the button whose OnClick ran, or ""
+};
+
+class ShowModalResult : public ::testing::TestWithParam<TModalCase> {};
+
+TEST_P(ShowModalResult, EndsAsThePlatformDoes) {
+    TLoopDeadline deadline;
+    TDialog dialog(nullptr);
+    TModalCase c = GetParam();
+    if (c.Setup)
+        c.Setup(dialog);
+    const TModalResult result = RunModal(dialog, [&] { c.Act(dialog); });
+    EXPECT_EQ(result, c.Expected);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_FALSE(vt::PeerVisible(&dialog));
+    EXPECT_FALSE(deadline.Expired());
+    if (*c.Clicked == 0) {
+        EXPECT_TRUE(dialog.Clicks.empty());
+    } else {
+        ASSERT_EQ(dialog.Clicks.size(), 1U);
+        EXPECT_EQ(dialog.Clicks[0]->Name(), c.Clicked);
+        // The button set the form's result before its handler ran.
+        EXPECT_EQ(dialog.ResultSeenByHandler, result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowModalResult,
+    ::testing::Values(
+        TModalCase{"ButtonModalResult", [](TDialog& D) { D.Retry->SetName("Retry"); },
+                   [](TDialog& D) { vt::Click(D.Retry); }, mrRetry, "Retry"},
+        TModalCase{"CloseBoxGivesCancel", nullptr, [](TDialog& D) { vt::RequestClose(&D); }, mrCancel, ""},
+        TModalCase{"CloseGivesCancel", nullptr, [](TDialog& D) { D.Close(); }, mrCancel, ""},
+        TModalCase{"EnterInEditPressesDefault", [](TDialog& D) { D.Ok->SetName("Ok"); },
+                   [](TDialog& D) {
+                       D.Edit1->SetFocus();
+                       vt::PressKey(VK_RETURN);
+                   },
+                   mrOk, "Ok"},
+        TModalCase{"EnterOnFocusedButtonPressesIt", [](TDialog& D) { D.Retry->SetName("Retry"); },
+                   [](TDialog& D) {
+                       D.Retry->SetFocus();
+                       vt::PressKey(VK_RETURN);
+                   },
+                   mrRetry, "Retry"},
+        TModalCase{"EscapeWithoutCancelButtonDoesNothing", nullptr,
+                   [](TDialog& D) {
+                       D.Edit1->SetFocus();
+                       vt::PressKey(VK_ESCAPE);
+                   },
+                   mrIgnore, ""},
+        TModalCase{"EscapePressesTheCancelButton",
+                   [](TDialog& D) {
+                       D.Quit->SetName("Quit");
+                       D.Quit->SetCancel(true);
+                   },
+                   [](TDialog& D) {
+                       D.Edit1->SetFocus();
+                       vt::PressKey(VK_ESCAPE);
+                   },
+                   mrAbort, "Quit"},
+        TModalCase{"DisabledDefaultButtonIgnoresEnter", [](TDialog& D) { D.Ok->SetEnabled(false); },
+                   [](TDialog& D) {
+                       D.Edit1->SetFocus();
+                       vt::PressKey(VK_RETURN);
+                   },
+                   mrIgnore, ""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(ShowModal, IsApplicationModalAndNests) {
+    TLoopDeadline deadline;
+    TDialog outer(nullptr);
+    TDialog inner(nullptr);
+    TModalResult innerResult = mrNone;
+    vt::TWindowFrame during;
+    TCustomForm* modalDuringInner = nullptr;
+    Application->Post([&] {
+        during = vt::PeerWindowFrame(&outer);
+        Application->Post([&] {
+            modalDuringInner = vt::ModalForm();
+            inner.SetModalResult(mrYes);
+        });
+        innerResult = inner.ShowModal();
+        // Back in the outer loop, which goes on until its own result is set.
+        EXPECT_TRUE(outer.Modal());
+        outer.SetModalResult(mrNo);
+    });
+    EXPECT_EQ(outer.ShowModal(), mrNo);
+    EXPECT_EQ(innerResult, mrYes);
+    EXPECT_TRUE(during.ApplicationModal);
+    EXPECT_EQ(modalDuringInner, &inner);
+    EXPECT_FALSE(vt::PeerWindowFrame(&outer).ApplicationModal); // the others work again
+    EXPECT_FALSE(deadline.Expired());
+}
+
+TEST(ShowModal, RefusesAVisibleForm) {
+    TForm form(nullptr);
+    form.Show();
+    EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+}
+
+// Records the close procedure's calls and answers as told.
+struct TCloseHandlers : TObject {
+    bool CanClose = true;
+    TCloseAction Action = caHide;
+    std::vector<std::string> Calls;
+    TCloseAction ActionOnEntry = caNone;
+    void CloseQuery(TObject*, bool& ACanClose) {
+        Calls.push_back("CloseQuery");
+        ACanClose = CanClose;
+    }
+    void Close(TObject*, TCloseAction& AAction) {
+        Calls.push_back("Close");
+        ActionOnEntry = AAction;
+        AAction = Action;
+    }
+    void Attach(TCustomForm& AForm) {
+        // Through the published names, the way the system's event interceptor reaches them.
+        SetMethodProp(&AForm, "OnCloseQuery", MakeMethod(this, MethodCode<&TCloseHandlers::CloseQuery>()));
+        SetMethodProp(&AForm, "OnClose", MakeMethod(this, MethodCode<&TCloseHandlers::Close>()));
+    }
+};
+
+struct TCloseCase {
+    const char* Name;
+    bool CanClose;
+    TCloseAction Action;
+    std::vector<std::string> Calls;
+    bool StaysVisible;
+    bool Destroyed;
+};
+
+class CloseProcedure : public ::testing::TestWithParam<TCloseCase> {};
+
+TEST_P(CloseProcedure, OfAShownForm) {
+    const TCloseCase& c = GetParam();
+    TCloseHandlers handlers;
+    handlers.CanClose = c.CanClose;
+    handlers.Action = c.Action;
+    auto* form = new TForm(nullptr);
+    TComponentRef<TForm> ref(form);
+    handlers.Attach(*form);
+    form->Show();
+    form->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(handlers.Calls, c.Calls);
+    if (!c.Calls.empty() && c.Calls.back() == "Close")
+        EXPECT_EQ(handlers.ActionOnEntry, caHide);
+    EXPECT_EQ(ref.Get() == nullptr, c.Destroyed);
+    if (ref.Get() != nullptr) {
+        EXPECT_EQ(form->Visible(), c.StaysVisible);
+        EXPECT_EQ(vt::PeerVisible(form), c.StaysVisible);
+    }
+    EXPECT_FALSE(Application->Terminated());
+    delete ref.Get();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloseProcedure,
+    ::testing::Values(TCloseCase{"CloseQueryRefuses", false, caHide, {"CloseQuery"}, true, false},
+                      TCloseCase{"CaNoneKeepsTheForm", true, caNone, {"CloseQuery", "Close"}, true, false},
+                      TCloseCase{"CaHideHides", true, caHide, {"CloseQuery", "Close"}, false, false},
+                      TCloseCase{"CaFreeDestroysLater", true, caFree, {"CloseQuery", "Close"}, false, true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(CloseProcedure, MainFormTerminatesUnlessCaNone) {
+    TCloseHandlers handlers;
+    TCustomForm* main = Application->CreateForm(classid<TForm>());
+    handlers.Attach(*main);
+    main->Show();
+    handlers.Action = caNone;
+    main->Close();
+    Application->ProcessMessages();
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(vt::PeerVisible(main));
+
+    handlers.Action = caFree; // any value but caNone ends the application; the form stays
+    main->Close();
+    EXPECT_FALSE(Application->Terminated()); // a request, taken by the loop
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Application->MainForm(), main);
+}
+
+TEST(CloseProcedure, CloseBoxOfAWindowRunsIt) {
+    TCloseHandlers handlers;
+    TForm form(nullptr);
+    handlers.Attach(form);
+    form.Show();
+    vt::RequestClose(&form);
+    EXPECT_EQ(handlers.Calls, (std::vector<std::string>{"CloseQuery", "Close"}));
+    EXPECT_FALSE(form.Visible());
+}
+
+// Ending a modal form asks its close query and OnClose too; a refusal keeps the loop running.
+TEST(CloseProcedure, ModalFormCanRefuseToEnd) {
+    TLoopDeadline deadline;
+    TCloseHandlers handlers;
+    TDialog dialog(nullptr);
+    handlers.Attach(dialog);
+    handlers.CanClose = false;
+    Application->Post([&] { vt::Click(dialog.Ok); });
+    Application->Post([&] {
+        EXPECT_TRUE(dialog.Modal());
+        EXPECT_EQ(dialog.ModalResult(), mrNone); // reset by the refusal
+        handlers.CanClose = true;
+        handlers.Action = caNone;
+        vt::RequestClose(&dialog);
+    });
+    Application->Post([&] {
+        EXPECT_TRUE(dialog.Modal());
+        handlers.Action = caHide;
+        vt::RequestClose(&dialog);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_EQ(handlers.Calls,
+              (std::vector<std::string>{"CloseQuery", "CloseQuery", "Close", "CloseQuery", "Close"}));
+    EXPECT_FALSE(deadline.Expired());
+}
+
+TEST(FormFrame, BorderStyleAndIcons) {
+    TForm form(nullptr);
+    EXPECT_TRUE(form.AutoScroll());
+    form.Show();
+    vt::TWindowFrame sizeable = vt::PeerWindowFrame(&form);
+    EXPECT_TRUE(sizeable.IsWindow);
+    EXPECT_TRUE(sizeable.CloseBox);
+    EXPECT_TRUE(sizeable.MinimizeBox);
+    EXPECT_TRUE(sizeable.MaximizeBox);
+    EXPECT_FALSE(sizeable.FixedSize);
+
+    // What the login dialog and modal views get.
+    form.SetBorderIcons(TBorderIcons{biSystemMenu});
+    form.SetBorderStyle(bsDialog);
+    vt::TWindowFrame dialog = vt::PeerWindowFrame(&form);
+    EXPECT_TRUE(dialog.CloseBox);
+    EXPECT_FALSE(dialog.MinimizeBox);
+    EXPECT_FALSE(dialog.MaximizeBox);
+    EXPECT_TRUE(dialog.FixedSize);
+    EXPECT_FALSE(form.AutoScroll());
+    EXPECT_TRUE(vt::PeerVisible(&form)); // still shown after the frame changed
+
+    TForm bare(nullptr);
+    bare.SetBorderStyle(bsNone);
+    bare.Show();
+    EXPECT_TRUE(vt::PeerWindowFrame(&bare).Frameless);
+    EXPECT_FALSE(bare.AutoScroll());
+    EXPECT_EQ(bare.ClientWidth(), bare.Width());
+}
+
+TEST(FormFrame, OuterSizeIsKeptAndTheClientAreaIsWhatTheFrameLeaves) {
+    TForm form(nullptr);
+    form.SetBounds(264, 156, 870, 637);
+    form.Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(form.Width(), 870);
+    EXPECT_EQ(form.Height(), 637);
+    const TRect client = vt::PeerBounds(&form);
+    EXPECT_EQ(client.Width(), form.ClientWidth());
+    EXPECT_EQ(client.Height(), form.ClientHeight());
+    EXPECT_LE(form.ClientWidth(), 870);
+    EXPECT_LE(form.ClientHeight(), 637);
+    form.SetClientWidth(400);
+    EXPECT_EQ(form.ClientWidth(), 400);
+    EXPECT_EQ(vt::PeerBounds(&form).Width(), 400);
+}
+
+TEST(FormMenu, MenuBarTakesTheTopOfTheClientAreaAndLeavesWithTheMenu) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* panel = new TButton(&form); // any aligned control shows the client area
+    panel->SetParent(&form);
+    panel->SetAlign(alClient);
+    form.Show();
+    const int withoutMenu = form.ClientHeight();
+    EXPECT_EQ(panel->Height(), withoutMenu);
+
+    auto* menu = new TMainMenu(&form);
+    auto* item = new TMenuItem(&form);
+    item->SetCaption("기본메뉴");
+    menu->Items()->Add(item);
+    form.SetMenu(menu);
+    EXPECT_LT(form.ClientHeight(), withoutMenu);
+    EXPECT_EQ(panel->Height(), form.ClientHeight());
+    EXPECT_EQ(vt::PeerBounds(panel).Top, 0); // the client area starts below the bar
+
+    delete menu;
+    EXPECT_EQ(form.Menu(), nullptr);
+    EXPECT_EQ(form.ClientHeight(), withoutMenu);
+    EXPECT_EQ(panel->Height(), withoutMenu);
+}
+
+TEST(FormParent, AFormGivenAParentBecomesAChildWindowAndBackAgain) {
+    TForm main(nullptr);
+    main.SetBounds(50, 50, 600, 400);
+    auto* bar = new TButton(&main);
+    bar->SetParent(&main);
+    bar->SetHeight(33);
+    bar->SetAlign(alTop);
+    main.Show();
+
+    auto* view = new TForm(nullptr);
+    TComponentRef<TForm> viewRef(view);
+    view->SetCaption("일반 작업폼");
+    view->SetBorderStyle(bsNone);
+    view->SetAlign(alClient);
+    view->SetParent(&main);
+    view->Show();
+    EXPECT_FALSE(vt::PeerWindowFrame(view).IsWindow);
+    EXPECT_EQ(view->Top(), 33);
+    EXPECT_EQ(view->Width(), main.ClientWidth());
+    EXPECT_EQ(view->Height(), main.ClientHeight() - 33);
+    EXPECT_EQ(vt::PeerBounds(view), view->BoundsRect());
+    EXPECT_TRUE(vt::PeerVisible(view));
+
+    view->SetParent(nullptr);
+    EXPECT_TRUE(vt::PeerWindowFrame(view).IsWindow);
+    EXPECT_TRUE(vt::PeerVisible(view));
+    EXPECT_EQ(vt::PeerText(view), "일반 작업폼");
+
+    delete view;
+}
+
+TEST(FormParent, ParentDestroysAnEmbeddedForm) {
+    auto* main = new TForm(nullptr);
+    auto* view = new TForm(nullptr);
+    TComponentRef<TForm> viewRef(view);
+    view->SetParent(main);
+    main->Show();
+    view->Show();
+    delete main;
+    EXPECT_EQ(viewRef.Get(), nullptr);
+}
+
+TEST(FormFocus, SetFocusGoesToTheActiveControlElseTheFirstInTabOrder) {
+    TDialog dialog(nullptr);
+    dialog.Retry->SetTabOrder(0);
+    dialog.Show();
+    Application->ProcessMessages(); // the window becomes active and takes the focus
+    EXPECT_EQ(vt::FocusedControl(), dialog.Retry);
+    EXPECT_EQ(dialog.ActiveControl(), dialog.Retry);
+
+    dialog.SetActiveControl(dialog.Edit1);
+    dialog.SetFocus();
+    EXPECT_EQ(vt::FocusedControl(), dialog.Edit1);
+    EXPECT_EQ(dialog.ActiveControl(), dialog.Edit1);
+
+    // Tab moves along the tab order: Retry 0, Edit1 1, Ok 2, Quit 3.
+    vt::PressKey(VK_TAB);
+    EXPECT_EQ(vt::FocusedControl(), dialog.Ok);
+    EXPECT_EQ(dialog.ActiveControl(), dialog.Ok); // followed the focus
+
+    TButton* gone = dialog.Ok;
+    delete dialog.Ok;
+    dialog.Ok = nullptr;
+    // Never left pointing at the control that went; the focus may have moved on to another.
+    EXPECT_NE(dialog.ActiveControl(), gone);
+    EXPECT_TRUE(dialog.ActiveControl() == nullptr || dialog.ContainsControl(dialog.ActiveControl()));
+
+    dialog.Edit1->SetVisible(false);
+    EXPECT_THROW(dialog.SetActiveControl(dialog.Edit1), EInvalidOperation);
+}
+
+TEST(FormFocus, FormWithoutControlsTakesTheFocusItself) {
+    TForm form(nullptr);
+    EXPECT_THROW(form.SetFocus(), EInvalidOperation); // hidden
+    form.Show();
+    Application->ProcessMessages(); // the window becomes active and takes the focus
+    form.SetFocus();
+    EXPECT_EQ(vt::FocusedControl(), &form);
+}
+
+// Keys go to the window's own form: its main menu first, then each action list it owns. A key
+// pressed in a form embedded in it is dispatched by the window's form.
+TEST(ShortCuts, MainMenuFirstThenTheFormsActionLists) {
+    struct TCounter : TObject {
+        std::vector<std::string> Ran;
+        void Menu(TObject*) { Ran.push_back("menu"); }
+        void Action(TObject*) { Ran.push_back("action"); }
+        void Other(TObject*) { Ran.push_back("other"); }
+    } counter;
+    TForm main(nullptr);
+    auto* menu = new TMainMenu(&main);
+    auto* top = new TMenuItem(&main);
+    top->SetCaption("기본메뉴");
+    menu->Items()->Add(top);
+    auto* item = new TMenuItem(&main);
+    item->SetCaption("저장");
+    item->SetShortCut(scCtrl | 'S');
+    item->OnClick = TNotifyEvent::Bind<&TCounter::Menu>(&counter);
+    top->Add(item);
+    main.SetMenu(menu);
+    auto* list = new TActionList(&main);
+    for (TShortCut key : {TShortCut(scCtrl | 'S'), TShortCut(scCtrl | 'O')}) {
+        auto* action = new TAction(&main);
+        action->SetActionList(list);
+        action->SetShortCut(key);
+        action->OnExecute = TNotifyEvent::Bind<&TCounter::Action>(&counter);
+    }
+
+    auto* view = new TForm(nullptr);
+    auto* viewList = new TActionList(view); // a list the view owns: not the window's form's
+    auto* viewAction = new TAction(view);
+    viewAction->SetActionList(viewList);
+    viewAction->SetShortCut(scCtrl | 'P');
+    viewAction->OnExecute = TNotifyEvent::Bind<&TCounter::Other>(&counter);
+    auto* edit = new TEdit(view);
+    edit->SetParent(view);
+    view->SetBorderStyle(bsNone);
+    view->SetAlign(alClient);
+    view->SetParent(&main);
+    main.Show();
+    view->Show();
+    Application->ProcessMessages(); // the window becomes active and takes the focus
+    edit->SetFocus();
+    edit->SetText("");
+
+    vt::PressKey(scCtrl | 'S');
+    vt::PressKey(scCtrl | 'O');
+    vt::PressKey(scCtrl | 'P');
+    EXPECT_EQ(counter.Ran, (std::vector<std::string>{"menu", "action"}));
+    vt::TypeText("a");
+    vt::PressKey(scCtrl | 'O');
+    EXPECT_EQ(edit->Text(), "a"); // the handled key never reached the field
+    EXPECT_EQ(counter.Ran.size(), 3U);
+}
+
+TEST(FormEvents, ShowHideAndCreateAfterLoading) {
+    struct TEvents : TObject {
+        std::vector<std::string> Seen;
+        void Show(TObject*) { Seen.push_back("show"); }
+        void Hide(TObject*) { Seen.push_back("hide"); }
+        void Create(TObject*) { Seen.push_back("create"); }
+    } events;
+    TForm form(nullptr);
+    form.OnShow = TNotifyEvent::Bind<&TEvents::Show>(&events);
+    form.OnHide = TNotifyEvent::Bind<&TEvents::Hide>(&events);
+    form.OnCreate = TNotifyEvent::Bind<&TEvents::Create>(&events);
+    form.BeginLoading();
+    form.EndLoading();
+    form.Show();
+    form.Show();
+    form.Close();
+    EXPECT_EQ(events.Seen, (std::vector<std::string>{"create", "show", "hide"}));
+}
+
+TEST(FormScaling, ChangeScaleMultipliesBoundsAndPixelFonts) {
+    TForm form(nullptr);
+    form.SetBounds(10, 20, 400, 300);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(8, 16, 120, 20);
+    edit->Font()->SetHeight(-12);
+    form.ChangeScale(120, 96);
+    EXPECT_EQ(form.BoundsRect(), Bounds(12, 25, 500, 375));
+    EXPECT_EQ(edit->BoundsRect(), Bounds(10, 20, 150, 25));
+    EXPECT_EQ(edit->Font()->Height(), -15);
+    // At the design density nothing changes.
+    form.ChangeScale(96, 96);
+    EXPECT_EQ(form.BoundsRect(), Bounds(12, 25, 500, 375));
+}
+
+} // namespace
