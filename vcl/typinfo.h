@@ -368,13 +368,16 @@ template <class C>
 TClass MakeClass(std::string_view AName, void (*APublish)(TPublisher<C>&)) {
     // Built once, on first use, so that class references never depend on the order in which
     // static objects of different files are initialised.
+    // Publishing may ask for this very class reference again (a property typed as the class or a
+    // descendant): the inner request gets the reference while its table is still being filled.
+    // Class references belong to the user-interface thread, so a plain flag is enough.
     static TMetaClass meta(AName, ParentOf<C>(), FactoryOf<C>());
-    static const bool published = [&] {
+    static bool published = false;
+    if (!published) {
+        published = true;
         TPublisher<C> p(meta);
         APublish(p);
-        return true;
-    }();
-    (void)published;
+    }
     return &meta;
 }
 }  // namespace detail
