@@ -115,17 +115,20 @@ std::uint16_t TextToKey(std::string_view AText) {
     return 0;
 }
 
-// The GroupIndex of the items before Position must not exceed AValue, nor those from Position on
-// fall below it: a menu's group indexes never decrease from one item to the next.
+// A menu's group indexes never decrease from one item to the next. The items already keep that
+// order, so a value at APosition only has to fit between its neighbours there (ASkip, the item
+// whose value changes, is not a neighbour of itself).
 void VerifyGroupIndex(const std::vector<TMenuItem*>& AItems, std::size_t APosition, int AValue,
                       const TMenuItem* ASkip) {
-    for (std::size_t i = 0; i < AItems.size(); ++i) {
-        if (AItems[i] == ASkip)
-            continue;
-        if ((i < APosition && AItems[i]->GroupIndex() > AValue) ||
-            (i >= APosition && AItems[i]->GroupIndex() < AValue))
-            throw EMenuError(GroupIndexTooLow);
-    }
+    std::size_t before = APosition;
+    while (before > 0 && AItems[before - 1] == ASkip)
+        --before;
+    std::size_t after = APosition;
+    while (after < AItems.size() && AItems[after] == ASkip)
+        ++after;
+    if ((before > 0 && AItems[before - 1]->GroupIndex() > AValue) ||
+        (after < AItems.size() && AItems[after]->GroupIndex() < AValue))
+        throw EMenuError(GroupIndexTooLow);
 }
 
 int gClickDepth = 0;
@@ -699,8 +702,9 @@ TMenuItem* TMenuItem::Items(int Index) const {
 }
 
 int TMenuItem::IndexOf(const TMenuItem* AItem) const {
-    const auto it = std::find(FItems.begin(), FItems.end(), AItem);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    // From the end: items are mostly taken away last-first (an owner destroys its components so).
+    const auto it = std::find(FItems.rbegin(), FItems.rend(), AItem);
+    return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
 }
 
 void TMenuItem::CheckInsert(const TMenuItem* AItem) const {
