@@ -1,13 +1,7 @@
 // The sample program: the shell with its main window, login dialog and three work forms.
-#include <array>
-
 #include "admin/program.h"
 #include "admin/zylAppAdmin.h"
-#include "forms/fmLogin.h"
-#include "forms/fmMain.h"
-#include "forms/fmSub.h"
-#include "forms/fmSub2.h"
-#include "forms/fmSub3.h"
+#include "app/modules.h"
 
 // Test and benchmark builds of the program name other classes (an unregistered one, or no login).
 #ifndef APPSHELL_LOGIN_FORM_CLASS
@@ -19,20 +13,8 @@
 
 namespace {
 
-using namespace appshell;
-
-// Initialised top to bottom, finalised bottom to top. The administrator comes before every module
-// that registers a view; the view modules' order gives the commands' order.
-constexpr std::array<TModule, 6> Modules{{
-    {"zylAppAdmin", zylAppAdmin_Initialize, zylAppAdmin_Finalize},
-    {"fmMain", fmMain_Initialize, fmMain_Finalize},
-    {"fmLogin", fmLogin_Initialize, fmLogin_Finalize},
-    {"fmSub", fmSub_Initialize, fmSub_Finalize},
-    {"fmSub2", fmSub2_Initialize, fmSub2_Finalize},
-    {"fmSub3", fmSub3_Initialize, fmSub3_Finalize},
-}};
-
 void MainBody() {
+    using appshell::AppAdmin;
     AppAdmin->LoginFormClassName = APPSHELL_LOGIN_FORM_CLASS;
     AppAdmin->MainFormClassName = APPSHELL_MAIN_FORM_CLASS;
     AppAdmin->Run();
@@ -40,4 +22,4 @@ void MainBody() {
 
 } // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, Modules, MainBody); }
+int main(int argc, char** argv) { return appshell::RunProgram(argc, argv, appshell::ProgramModules(), MainBody); }

@@ -1,0 +1,14 @@
+// The sample program's modules, in the order they are initialised.
+#pragma once
+
+#include <span>
+
+#include "admin/program.h"
+
+namespace appshell {
+
+// Initialised first to last, finalised last to first. The administrator comes before every module
+// that registers a view; the order of the view modules is the order of their commands.
+std::span<const TModule> ProgramModules();
+
+} // namespace appshell
