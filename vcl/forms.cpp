@@ -120,6 +120,9 @@ public:
 
     QWidget* Client;
     QPointer<QMenuBar> Bar;
+    // The bar as a plain object, to recognise its events while it is being destroyed (its menu
+    // may delete it while it is still in this window).
+    const QObject* BarKey = nullptr;
     QMargins Used;   // the frame margins that the client size was computed with
     QSize Requested; // the size last asked for; anything else came from outside
     bool MarginsReal = false;
@@ -223,6 +226,12 @@ protected:
 
     bool event(QEvent* AEvent) override {
         switch (AEvent->type()) {
+        case QEvent::ChildRemoved:
+            if (static_cast<QChildEvent*>(AEvent)->child() == BarKey) {
+                BarKey = nullptr;
+                RelayoutSoon();
+            }
+            break;
         case QEvent::WindowActivate:
             Guarded([this] {
                 CheckFrame();
@@ -244,13 +253,15 @@ protected:
 
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
         // The menu bar's items change when menus are built or merged: its height may change.
-        if (AWatched == Bar.data()) {
+        // The new layout is worked out a moment later, never inside the bar's own event (which
+        // may come from its destructor).
+        if (AWatched == BarKey) {
             switch (AEvent->type()) {
             case QEvent::ActionAdded:
             case QEvent::ActionRemoved:
             case QEvent::ActionChanged:
             case QEvent::LayoutRequest:
-                Guarded([this] { TFormAccess::MenuLayoutChanged(this); });
+                RelayoutSoon();
                 break;
             default:
                 break;
@@ -258,6 +269,21 @@ protected:
         }
         return false;
     }
+
+    void RelayoutSoon() {
+        if (RelayoutPosted)
+            return;
+        RelayoutPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                RelayoutPosted = false;
+                Guarded([this] { TFormAccess::MenuLayoutChanged(this); });
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool RelayoutPosted = false;
 };
 
 TFormWindow* TFormAccess::Window(const TCustomForm* AForm) {
@@ -288,6 +314,7 @@ void TFormAccess::AttachMenuBar(TCustomForm* AForm) {
         DetachMenuBar(AForm);
     if (bar != nullptr && window->Bar != bar) {
         window->Bar = bar;
+        window->BarKey = bar;
         bar->setParent(window);
         bar->installEventFilter(window);
         bar->show();
@@ -303,6 +330,7 @@ void TFormAccess::DetachMenuBar(TCustomForm* AForm) {
         return;
     QMenuBar* bar = window->Bar;
     window->Bar = nullptr;
+    window->BarKey = nullptr;
     bar->removeEventFilter(window);
     if (bar->parentWidget() == window) {
         bar->hide();
