@@ -180,11 +180,30 @@ void TToolButton::CreatePeer(detail::TPeerParams& AParams) {
 
 void TToolButton::InitPeer() {
     PushLook();
+    SizeChanged();
 }
 
 void TToolButton::TextChanged() {
     TGraphicControl::TextChanged();
     PushLook();
+    SizeChanged();
+}
+
+void TToolButton::FontChanged() {
+    TGraphicControl::FontChanged();
+    SizeChanged();
+}
+
+int TToolButton::NaturalWidth() const {
+    const auto* button = qobject_cast<const QToolButton*>(detail::TControlAccess::Peer(this));
+    return button != nullptr ? button->sizeHint().width() : 0;
+}
+
+// What the button needs may have changed the width of every button.
+void TToolButton::SizeChanged() {
+    TToolBar* bar = ToolBar();
+    if (bar != nullptr && bar->ShowCaptions() && !IsSeparator())
+        bar->LayoutButtons();
 }
 
 void TToolButton::PushLook() {
@@ -249,14 +268,24 @@ void TToolBar::RemoveButton(TToolButton* AButton) {
     AdjustHeight();
 }
 
+int TToolBar::ButtonsWidth() const {
+    int width = FButtonWidth;
+    if (FShowCaptions)
+        for (const TToolButton* button : FButtons)
+            if (button->Visible() && !button->IsSeparator())
+                width = std::max(width, button->NaturalWidth());
+    return width;
+}
+
 void TToolBar::LayoutButtons() {
     if (IsLoading() || IsDestroying())
         return;
+    const int buttonWidth = ButtonsWidth();
     int x = 0;
     for (TToolButton* button : FButtons) {
         if (!button->Visible())
             continue;
-        const int width = button->IsSeparator() ? button->Width() : FButtonWidth;
+        const int width = button->IsSeparator() ? button->Width() : buttonWidth;
         button->SetBounds(x, 0, width, FButtonHeight);
         x += width;
     }
@@ -332,6 +361,8 @@ void TToolBar::ButtonsLookChanged() {
         return;
     for (TToolButton* button : FButtons)
         button->PushLook();
+    // Captions and images decide how wide the buttons are.
+    LayoutButtons();
 }
 
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {

@@ -54,9 +54,13 @@ protected:
     void CreatePeer(detail::TPeerParams& AParams) override;
     void InitPeer() override;
     void TextChanged() override;
+    void FontChanged() override;
 
 private:
     friend class TToolBar;
+    // The width the peer needs for its image and caption; 0 without a peer.
+    [[nodiscard]] int NaturalWidth() const;
+    void SizeChanged();
     void ActionChanged(const TCustomAction& AAction, TActionChange AWhat) override;
     [[nodiscard]] TToolBar* ToolBar() const;
     void PushLook();
@@ -68,7 +72,8 @@ private:
 };
 
 // A row of tool buttons along the top of its parent (Align alTop unless set), laid out left to
-// right in their order: ButtonWidth by ButtonHeight each, separators their own width.
+// right in their order: ButtonWidth by ButtonHeight each, separators their own width. With
+// ShowCaptions every button is as wide as the widest caption needs, ButtonWidth at least.
 class TToolBar : public TWinControl {
     VCL_CLASS(TToolBar, TWinControl)
 public:
@@ -110,6 +115,7 @@ private:
     // is never changed while the parent aligns its children: the parent has read it already.
     void LayoutButtons();
     void AdjustHeight();
+    [[nodiscard]] int ButtonsWidth() const;
     void ButtonsLookChanged();
 
     std::vector<TToolButton*> FButtons;

@@ -149,6 +149,26 @@ TEST(ToolBar, ButtonsAreLaidOutLeftToRightAndTheHeightFollows) {
     EXPECT_EQ(b->Left(), 0);
 }
 
+TEST(ToolBar, CaptionsWidenEveryButtonToTheWidestOne) {
+    TToolBarWindow window;
+    TToolButton* shortOne = window.Button("a");
+    TToolButton* longOne = window.Button("short");
+    EXPECT_EQ(longOne->Width(), 65); // ButtonWidth is enough for these
+
+    longOne->SetCaption("일반 작업폼 1 이라는 아주 긴 이름");
+    const int wide = longOne->Width();
+    EXPECT_GT(wide, 65);
+    EXPECT_GE(wide, PeerOf(longOne)->sizeHint().width());
+    EXPECT_EQ(shortOne->Width(), wide);
+    EXPECT_EQ(shortOne->Left(), wide);
+
+    window.Bar->SetShowCaptions(false); // images only: ButtonWidth again
+    EXPECT_EQ(longOne->Width(), 65);
+    window.Bar->SetShowCaptions(true);
+    longOne->SetCaption("b");
+    EXPECT_EQ(shortOne->Width(), 65);
+}
+
 TEST(ToolBar, AButtonShowsItsActionAndFollowsEveryChange) {
     TToolBarWindow window;
     TToolBarClickRecorder executed;
