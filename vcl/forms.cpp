@@ -963,7 +963,9 @@ public:
         const QWidget* focus = QApplication::focusWidget();
         if (focus != nullptr ? widget != focus : !widget->isWindow())
             return false;
-        return GuardedResult(false, [&] { return HandleKey(widget, *static_cast<QKeyEvent*>(AEvent)); });
+        // A key whose handler failed was ours all the same: it goes no further, or it would be
+        // seen again on its way up, where the focus may be gone by then (a box was shown).
+        return GuardedResult(true, [&] { return HandleKey(widget, *static_cast<QKeyEvent*>(AEvent)); });
     }
 
     static void FocusChanged(QWidget* AOld, QWidget* ANow) {
