@@ -2,6 +2,7 @@
 // shortcut dispatch.
 #include "test_forms_support.h"
 #include "vcl/actnlist.h"
+#include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/forms_testing.h"
 #include "vcl/menus.h"
@@ -554,6 +555,38 @@ TEST(FormScaling, ChangeScaleMultipliesBoundsAndPixelFonts) {
     // At the design density nothing changes.
     form.ChangeScale(96, 96);
     EXPECT_EQ(form.BoundsRect(), Bounds(12, 25, 500, 375));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageBox, ReturnsThePressedButtonsResultAndShowsKoreanButtons) {
+    TLoopDeadline deadline;
+    std::string shown;
+    bool noYesButton = false;
+    Application->Post([&] {
+        shown = vt::MessageBoxText();
+        noYesButton = !vt::PressMessageBoxButton(mrYes); // not among the buttons asked for
+        vt::PressMessageBoxButton(mrCancel);
+    });
+    EXPECT_EQ(MessageDlg("사용자 id 또는 암호가 틀렸습니다", mtError, TMsgDlgButtons{mbOK, mbCancel}),
+              mrCancel);
+    EXPECT_EQ(shown, "사용자 id 또는 암호가 틀렸습니다");
+    EXPECT_TRUE(noYesButton);
+    EXPECT_EQ(vt::MessageBoxText(), ""); // gone
+
+    Application->Post([] { vt::PressMessageBoxButton(mrOk); });
+    ShowMessage("확인하세요");
+    EXPECT_FALSE(deadline.Expired());
+}
+
+TEST(MessageBox, QuitRequestTakenWhileOpenEndsItWithCancel) {
+    TLoopDeadline deadline;
+    Application->Post([] { Application->Terminate(); });
+    EXPECT_EQ(MessageDlg("끝낼까요?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}), mrCancel);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(deadline.Expired());
 }
 
 } // namespace
