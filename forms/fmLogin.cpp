@@ -40,7 +40,10 @@ TfrmLogin::TfrmLogin(TComponent* AOwner) : TForm(AOwner) { ReadComponent(this, f
 
 TfrmLogin::~TfrmLogin() = default;
 
-void TfrmLogin::SetCheckFactory(TCheckFactory AFactory) { CheckFactory() = std::move(AFactory); }
+void TfrmLogin::SetCheckFactory(TCheckFactory AFactory) {
+    if (!AFactory) AFactory = [] { return auth::MakeCredentialCheck(); };
+    CheckFactory() = std::move(AFactory);
+}
 
 void TfrmLogin::Button1Click(TObject* /*Sender*/) {
     auth::TCheckResult result;

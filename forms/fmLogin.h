@@ -36,7 +36,8 @@ public:
     void Button2Click(vcl::TObject* Sender);
 
     // Where the dialog gets its check from; by default the credential store named by the
-    // environment. Tests install their own. The factory's result is owned by the dialog.
+    // environment. Tests install their own; an empty factory restores the default. The factory's
+    // result is owned by the dialog.
     using TCheckFactory = std::function<std::unique_ptr<auth::TCredentialCheck>()>;
     static void SetCheckFactory(TCheckFactory AFactory);
 

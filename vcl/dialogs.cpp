@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <utility>
@@ -106,6 +107,9 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
     if (escapeButton != nullptr)
         box.setEscapeButton(escapeButton);
     box.setWindowModality(Qt::ApplicationModal);
+    // The window that was active gets the activation back when the box goes, as the window it
+    // belongs to; some window managers (and the offscreen platform) leave nothing active otherwise.
+    QPointer<QWidget> previous = QApplication::activeWindow();
 
     bool done = false;
     QObject::connect(&box, &QMessageBox::finished, &box, [&done] {
@@ -125,6 +129,9 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
     } level{app};
     while (!done && !app.Terminated)
         app.RunLoopOnce();
+    box.hide();
+    if (previous != nullptr && previous->isVisible())
+        previous->activateWindow();
     if (!done)
         return mrCancel;
     QAbstractButton* clicked = box.clickedButton();
