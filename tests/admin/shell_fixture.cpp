@@ -159,18 +159,19 @@ std::vector<std::string> ShellTest::MenuBar() const {
     return captions;
 }
 
+namespace {
+void PollModal(std::function<void(TCustomForm*)> AWork, int ATriesLeft) {
+    if (TCustomForm* form = vcl::testing::ModalForm())
+        AWork(form);
+    else if (ATriesLeft > 0)
+        Application->Post([AWork = std::move(AWork), ATriesLeft]() mutable { PollModal(std::move(AWork), ATriesLeft - 1); });
+    else
+        ADD_FAILURE() << "no modal loop started";
+}
+} // namespace
+
 void ShellTest::WhenModal(std::function<void(TCustomForm*)> AWork) {
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [this, poll, AWork](int ATriesLeft) {
-        if (TCustomForm* form = vcl::testing::ModalForm()) {
-            AWork(form);
-        } else if (ATriesLeft > 0) {
-            Application->Post([poll, ATriesLeft] { (*poll)(ATriesLeft - 1); });
-        } else {
-            ADD_FAILURE() << "no modal loop started";
-        }
-    };
-    Application->Post([poll] { (*poll)(1000); });
+    Application->Post([AWork = std::move(AWork)]() mutable { PollModal(std::move(AWork), 1000); });
 }
 
 } // namespace shelltest

@@ -36,17 +36,13 @@ protected:
         UnRegisterClass(classid<TTestLogin>());
     }
     // Ends the main loop once the main window is up, noting what the login left behind.
-    void EndOnceMainWindowIsUp() {
-        auto poll = std::make_shared<std::function<void(int)>>();
-        *poll = [poll](int ATriesLeft) {
-            if (Application->MainForm() != nullptr && vcl::testing::PeerVisible(Application->MainForm())) {
-                Journal().push_back("main window shown");
-                Application->Terminate();
-            } else if (ATriesLeft > 0) {
-                Application->Post([poll, ATriesLeft] { (*poll)(ATriesLeft - 1); });
-            }
-        };
-        Application->Post([poll] { (*poll)(2000); });
+    static void EndOnceMainWindowIsUp(int ATriesLeft = 2000) {
+        if (Application->MainForm() != nullptr && vcl::testing::PeerVisible(Application->MainForm())) {
+            Journal().push_back("main window shown");
+            Application->Terminate();
+        } else if (ATriesLeft > 0) {
+            Application->Post([ATriesLeft] { EndOnceMainWindowIsUp(ATriesLeft - 1); });
+        }
     }
 };
 
