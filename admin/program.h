@@ -19,4 +19,9 @@ struct TModule {
 // last-chance handler).
 int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (*ABody)());
 
+// The body of a build-time check of form descriptions: initialises AModules (so that every form
+// class is registered) and checks the description files named on the command line,
+// "[--root <project root>] <file.form>...". Returns 0 when all are sound.
+int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules);
+
 }  // namespace appshell
