@@ -244,8 +244,8 @@ protected:
     virtual void AlignControls(TControl* AControl, TRect& ARect);
 
 private:
-    friend class TControl;
-    friend class detail::TControlAccess;
+    friend class TControl;               // a child's changes re-align and re-order its parent
+    friend class detail::TControlAccess; // peers of children are made and torn down with the parent's
 
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);

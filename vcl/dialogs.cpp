@@ -28,14 +28,14 @@ std::vector<TOpenBox*>& OpenBoxes() {
     return boxes;
 }
 
-struct TButtonSpec {
+struct TBoxButton {
     TMsgDlgBtn Button;
     const char* Text;
     TModalResult Result;
     QMessageBox::ButtonRole Role;
 };
 
-constexpr TButtonSpec ButtonSpecs[] = {
+constexpr TBoxButton BoxButtons[] = {
     {mbYes, "예", mrYes, QMessageBox::YesRole},
     {mbNo, "아니오", mrNo, QMessageBox::NoRole},
     {mbOK, "확인", mrOk, QMessageBox::AcceptRole},
@@ -89,14 +89,14 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
     TOpenBox open{&box, {}};
     QAbstractButton* defaultButton = nullptr;
     QAbstractButton* escapeButton = nullptr;
-    for (const TButtonSpec& spec : ButtonSpecs) {
-        if (!AButtons.Contains(spec.Button))
+    for (const TBoxButton& button : BoxButtons) {
+        if (!AButtons.Contains(button.Button))
             continue;
-        QPushButton* b = box.addButton(QString::fromUtf8(spec.Text), spec.Role);
-        open.Buttons.emplace_back(b, spec.Result);
-        if (defaultButton == nullptr && (spec.Result == mrOk || spec.Result == mrYes))
+        QPushButton* b = box.addButton(QString::fromUtf8(button.Text), button.Role);
+        open.Buttons.emplace_back(b, button.Result);
+        if (defaultButton == nullptr && (button.Result == mrOk || button.Result == mrYes))
             defaultButton = b;
-        if (spec.Result == mrCancel || (spec.Result == mrNo && escapeButton == nullptr))
+        if (button.Result == mrCancel || (button.Result == mrNo && escapeButton == nullptr))
             escapeButton = b;
     }
     if (defaultButton == nullptr)

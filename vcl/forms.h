@@ -179,7 +179,6 @@ protected:
 
 private:
     friend class detail::TFormAccess; // window events, activation and the menu bar
-    friend class TApplication;        // Run shows the main form; CreateForm runs OnCreate
 
     TModalResult FModalResult = mrNone;
     int FModalLevel = 0;
@@ -259,8 +258,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    friend class TCustomForm;
-    friend struct detail::TAppPrivate;
+    friend class TCustomForm; // ShowModal runs its loop on the application's loop state
 
     TCustomForm* FMainForm = nullptr;
     std::string FTitle;

@@ -85,7 +85,6 @@ protected:
     virtual void Change();
 
 private:
-    friend class detail::TControlAccess;
     void TextFromPeer(const std::string& AText);
 
     std::string FPasswordChar;
@@ -146,7 +145,6 @@ protected:
     void TextChanged() override {}
 
 private:
-    friend class detail::TControlAccess;
     void ItemsChanged(TObject* Sender);
     void PushItems();
     void IndexFromPeer(int AIndex);
