@@ -12,12 +12,14 @@ VCL_PUBLISH(TCloseEventInterceptor) {}
 TEventInterceptor::TEventInterceptor(TObject* AInstance, const std::string& AEventName, THandlerRef AHandler,
                                      bool ACallBefore)
     : FCallBefore(false), FInstance(AInstance), FEventName(AEventName) {
-    FSavedHandler = GetMethodProp(FInstance, FEventName);  // an unknown name ends construction here
+    FSavedHandler = GetMethodProp(FInstance, FEventName); // an unknown name ends construction here
     FHandler = AHandler;
     FCallBefore = ACallBefore;
 }
 
-TEventInterceptor::~TEventInterceptor() { SetMethodProp(FInstance, FEventName, FSavedHandler); }
+TEventInterceptor::~TEventInterceptor() {
+    SetMethodProp(FInstance, FEventName, FSavedHandler);
+}
 
 TCloseEventInterceptor::TCloseEventInterceptor(TObject* AInstance, const std::string& AEventName,
                                                THandlerRef AHandler, bool ACallBefore)
@@ -28,9 +30,12 @@ TCloseEventInterceptor::TCloseEventInterceptor(TObject* AInstance, const std::st
 void TCloseEventInterceptor::DoClose(TObject* /*Sender*/, TCloseAction& Action) {
     // Each step reads the fields as they stand then; after the last call nothing of this object is
     // touched, because that handler may have destroyed it.
-    if (FCallBefore && FHandler.Assigned()) TCloseEvent{FHandler}(this, Action);
-    if (FSavedHandler.Assigned()) TCloseEvent{FSavedHandler}(FInstance, Action);
-    if (!FCallBefore && FHandler.Assigned()) TCloseEvent{FHandler}(this, Action);
+    if (FCallBefore && FHandler.Assigned())
+        TCloseEvent{FHandler}(this, Action);
+    if (FSavedHandler.Assigned())
+        TCloseEvent{FSavedHandler}(FInstance, Action);
+    if (!FCallBefore && FHandler.Assigned())
+        TCloseEvent{FHandler}(this, Action);
 }
 
-}  // namespace appshell
+} // namespace appshell

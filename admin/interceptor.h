@@ -1,9 +1,9 @@
 // Chaining an extra handler onto a published event of an existing object, named at run time.
 #pragma once
 
-#include <string>
-
 #include "vcl/system.h"
+
+#include <string>
 
 namespace appshell {
 
@@ -41,4 +41,4 @@ public:
     void DoClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
 };
 
-}  // namespace appshell
+} // namespace appshell

@@ -1,12 +1,12 @@
 #include "admin/program.h"
 
-#include <exception>
-#include <iostream>
-
 #include "admin/zylAppAdmin.h"
 #include "vcl/description.h"
 #include "vcl/forms.h"
 #include "vcl/vclinit.h"
+
+#include <exception>
+#include <iostream>
 
 namespace appshell {
 
@@ -16,7 +16,8 @@ int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (
     std::size_t initialised = 0;
     try {
         for (const TModule& module : AModules) {
-            if (module.Initialize != nullptr) module.Initialize();
+            if (module.Initialize != nullptr)
+                module.Initialize();
             ++initialised;
         }
         ABody();
@@ -28,11 +29,13 @@ int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (
     // The exit procedure: the close guard writes into the main window, so it goes first; then the
     // application's components go, before any module is finalised.
     try {
-        if (AppAdmin != nullptr) AppAdmin->ReleaseCloseGuard();
+        if (AppAdmin != nullptr)
+            AppAdmin->ReleaseCloseGuard();
         vcl::Application->DestroyComponents();
         while (initialised > 0) {
             const TModule& module = AModules[--initialised];
-            if (module.Finalize != nullptr) module.Finalize();
+            if (module.Finalize != nullptr)
+                module.Finalize();
         }
     } catch (...) {
         vcl::ShowLastChanceException(std::current_exception());
@@ -42,7 +45,7 @@ int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (
     return exitCode;
 }
 
-}  // namespace appshell
+} // namespace appshell
 
 namespace appshell {
 
@@ -50,7 +53,9 @@ namespace {
 int CheckArgc = 0;
 char** CheckArgv = nullptr;
 int CheckResult = 1;
-void CheckBody() { CheckResult = vcl::RunDescriptionCheck(CheckArgc, CheckArgv, std::cerr); }
+void CheckBody() {
+    CheckResult = vcl::RunDescriptionCheck(CheckArgc, CheckArgv, std::cerr);
+}
 } // namespace
 
 int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules) {

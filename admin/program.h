@@ -8,8 +8,8 @@ namespace appshell {
 
 struct TModule {
     const char* Name;
-    void (*Initialize)();  // may be null
-    void (*Finalize)();    // may be null
+    void (*Initialize)(); // may be null
+    void (*Finalize)();   // may be null
 };
 
 // Initialises the platform and then AModules in order, runs ABody, then ends the program the
@@ -24,4 +24,4 @@ int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (
 // "[--root <project root>] <file.form>...". Returns 0 when all are sound.
 int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules);
 
-}  // namespace appshell
+} // namespace appshell

@@ -8,10 +8,7 @@ VCL_PUBLISH(TViewInfo) {}
 
 TViewInfo::TViewInfo(std::string AFormClassName, std::string ACaption, std::int32_t AMenuIndex,
                      TViewKind AViewKind, std::int32_t AImageIndex)
-    : Caption(std::move(ACaption)),
-      FormClassName(std::move(AFormClassName)),
-      ImageIndex(AImageIndex),
-      ViewKind(AViewKind),
-      MenuIndex(AMenuIndex) {}
+    : Caption(std::move(ACaption)), FormClassName(std::move(AFormClassName)), ImageIndex(AImageIndex),
+      ViewKind(AViewKind), MenuIndex(AMenuIndex) {}
 
-}  // namespace appshell
+} // namespace appshell

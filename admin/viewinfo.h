@@ -1,10 +1,10 @@
 // One registered view (work form).
 #pragma once
 
+#include "vcl/system.h"
+
 #include <cstdint>
 #include <string>
-
-#include "vcl/system.h"
 
 namespace appshell {
 
@@ -26,4 +26,4 @@ public:
     std::int32_t MenuIndex;
 };
 
-}  // namespace appshell
+} // namespace appshell

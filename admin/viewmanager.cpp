@@ -1,10 +1,10 @@
 #include "admin/viewmanager.h"
 
-#include <memory>
-
 #include "vcl/actnlist.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
+
+#include <memory>
 
 namespace appshell {
 
@@ -20,7 +20,7 @@ std::unique_ptr<TCustomForm> CreateView(const std::string& AClassName) {
         throw EInvalidOperation(Format("%s is not a form class", cls->ClassName()));
     return std::unique_ptr<TCustomForm>(static_cast<TCustomForm*>(cls->Create(nullptr)));
 }
-}  // namespace
+} // namespace
 
 TViewManager::TViewManager(TComponent* AActionListOwner) : FActionListOwner(AActionListOwner) {}
 
@@ -33,7 +33,8 @@ TViewManager::~TViewManager() {
 
 bool TViewManager::CloseActiveView() {
     if (TCustomForm* view = FActiveView.Get()) {
-        if (!view->CloseQuery()) return false;
+        if (!view->CloseQuery())
+            return false;
         // The view's own close handler runs, but the close action it leaves is not looked at: the
         // view goes in any case. caHide is what the form's own close procedure would start with.
         const TCloseEvent onClose{GetMethodProp(view, "OnClose")};
@@ -47,7 +48,8 @@ bool TViewManager::CloseActiveView() {
     TCustomForm* view = FActiveView.Get();
     FActiveView = nullptr;
     delete view;
-    if (TAction* action = FLaunchAction.Get()) action->SetEnabled(true);
+    if (TAction* action = FLaunchAction.Get())
+        action->SetEnabled(true);
     return true;
 }
 
@@ -57,32 +59,42 @@ void TViewManager::OpenView(TViewInfo* AViewInfo, TWinControl* AParent, TObject*
         FActionList = new TActionList(owner);
     }
     switch (AViewInfo->ViewKind) {
-        case vkNormal: OpenNormalView(AViewInfo, AParent, Sender); break;
-        case vkModal: OpenModalView(AViewInfo); break;
-        default: break;  // an unknown kind opens nothing
+    case vkNormal:
+        OpenNormalView(AViewInfo, AParent, Sender);
+        break;
+    case vkModal:
+        OpenModalView(AViewInfo);
+        break;
+    default:
+        break; // an unknown kind opens nothing
     }
 }
 
 void TViewManager::OpenNormalView(TViewInfo* AViewInfo, TWinControl* AParent, TObject* Sender) {
-    if (!CloseActiveView()) return;
+    if (!CloseActiveView())
+        return;
 
-    TCustomForm* view = CreateView(AViewInfo->FormClassName).release();  // owned through FActiveView
+    TCustomForm* view = CreateView(AViewInfo->FormClassName).release(); // owned through FActiveView
     FActiveView = view;
 
     auto* action = dyn_cast<TAction>(Sender);
     FLaunchAction = action;
-    if (action != nullptr) action->SetEnabled(false);
+    if (action != nullptr)
+        action->SetEnabled(false);
 
     TCustomForm* mainForm = Application->MainForm();
     mainForm->SetCaption(Application->Title() + "-" + AViewInfo->Caption);
-    if (mainForm->Menu() != nullptr && view->Menu() != nullptr) mainForm->Menu()->Merge(view->Menu());
+    if (mainForm->Menu() != nullptr && view->Menu() != nullptr)
+        mainForm->Menu()->Merge(view->Menu());
 
     view->SetBorderStyle(bsNone);
     view->SetAlign(alClient);
-    if (AParent != nullptr) view->SetParent(AParent);
+    if (AParent != nullptr)
+        view->SetParent(AParent);
 
     for (int i = 0; i < view->ComponentCount(); ++i)
-        if (auto* viewAction = dyn_cast<TAction>(view->Components(i))) viewAction->SetActionList(FActionList.Get());
+        if (auto* viewAction = dyn_cast<TAction>(view->Components(i)))
+            viewAction->SetActionList(FActionList.Get());
 
     view->Show();
     view->SetFocus();
@@ -100,4 +112,4 @@ void TViewManager::OpenModalView(TViewInfo* AViewInfo) {
     (void)dialog->ShowModal();
 }
 
-}  // namespace appshell
+} // namespace appshell

@@ -9,7 +9,7 @@ class TAction;
 class TActionList;
 class TCustomForm;
 class TWinControl;
-}  // namespace vcl
+} // namespace vcl
 
 namespace appshell {
 
@@ -40,9 +40,9 @@ private:
     // The pointers clear themselves when their target goes, so that a main window destroyed
     // before the manager (it owns the action list and the embedded view) leaves nothing dangling.
     vcl::TComponentRef<vcl::TAction> FLaunchAction;
-    vcl::TComponentRef<vcl::TActionList> FActionList;   // owned, and a component of its owner
-    vcl::TComponentRef<vcl::TCustomForm> FActiveView;   // owned
+    vcl::TComponentRef<vcl::TActionList> FActionList; // owned, and a component of its owner
+    vcl::TComponentRef<vcl::TCustomForm> FActiveView; // owned
     vcl::TComponentRef<vcl::TComponent> FActionListOwner;
 };
 
-}  // namespace appshell
+} // namespace appshell

@@ -1,14 +1,14 @@
 #include "admin/zylAppAdmin.h"
 
-#include <memory>
-#include <vector>
-
 #include "admin/interceptor.h"
 #include "admin/viewmanager.h"
 #include "vcl/actnlist.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
+
+#include <memory>
+#include <vector>
 
 namespace appshell {
 
@@ -43,7 +43,8 @@ void TAppAdmin::Run() {
             result = login->ShowModal();
         }
         // The main window is still made and set up; the pending quit request ends its loop at once.
-        if (result != mrOk) Application->Terminate();
+        if (result != mrOk)
+            Application->Terminate();
     }
 
     Application->CreateForm(FindClass(MainFormClassName));
@@ -92,12 +93,13 @@ void TAppAdmin::UnregisterView(TClass AFormClass) {
 }
 
 TViewManager* TAppAdmin::GetViewManager() {
-    if (FViewManager == nullptr) FViewManager = new TViewManager(nullptr);
+    if (FViewManager == nullptr)
+        FViewManager = new TViewManager(nullptr);
     return FViewManager;
 }
 
 void TAppAdmin::BuildViewCommands() {
-    std::vector<TToolButton*> buttons;  // not owning: the tool bar owns them
+    std::vector<TToolButton*> buttons; // not owning: the tool bar owns them
     TCustomForm* mainForm = Application->MainForm();
     FActionList = new TActionList(mainForm);
     TMainMenu* menu = mainForm->Menu();
@@ -133,13 +135,15 @@ void TAppAdmin::BuildViewCommands() {
         auto* separator = new TToolButton(toolBar);
         separator->SetStyle(tbsSeparator);
         separator->SetParent(toolBar);
-        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) (*it)->SetParent(toolBar);
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+            (*it)->SetParent(toolBar);
     }
 }
 
 void TAppAdmin::ViewActionExecute(TObject* Sender) {
     auto* action = dyn_cast<TComponent>(Sender);
-    if (action == nullptr) return;
+    if (action == nullptr)
+        return;
     TViewInfo* view = FViewInfos->Items(static_cast<int>(action->Tag()));
     GetViewManager()->OpenView(view, Application->MainForm(), Sender);
 }
@@ -160,7 +164,9 @@ void TAppAdmin::MainFormClose(TObject* /*Sender*/, TCloseAction& Action) {
     }
 }
 
-void zylAppAdmin_Initialize() { AppAdmin = new TAppAdmin(); }
+void zylAppAdmin_Initialize() {
+    AppAdmin = new TAppAdmin();
+}
 
 void zylAppAdmin_Finalize() {
     TAppAdmin* admin = AppAdmin;
@@ -168,4 +174,4 @@ void zylAppAdmin_Finalize() {
     delete admin;
 }
 
-}  // namespace appshell
+} // namespace appshell

@@ -2,16 +2,16 @@
 // commands, the view manager and the close guard share.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "admin/viewinfo.h"
 #include "vcl/classes.h"
+
+#include <cstdint>
+#include <string>
 
 namespace vcl {
 class TActionList;
 class TToolBar;
-}  // namespace vcl
+} // namespace vcl
 
 namespace appshell {
 
@@ -55,16 +55,16 @@ private:
 
     // Owned by the main window, which destroys it if the close guard never does.
     vcl::TComponentRef<vcl::TActionList> FActionList;
-    TCloseEventInterceptor* FCloseInterceptor = nullptr;  // owned; see ReleaseCloseGuard
+    TCloseEventInterceptor* FCloseInterceptor = nullptr; // owned; see ReleaseCloseGuard
 
 public:
-    std::string LoginFormClassName;  // empty: no login dialog
+    std::string LoginFormClassName; // empty: no login dialog
     std::string MainFormClassName;
 
 private:
-    vcl::TComponentRef<vcl::TToolBar> FToolBar;  // the main window's, not owned
-    vcl::TObjectList<TViewInfo>* FViewInfos;     // owned, and owns its entries
-    TViewManager* FViewManager = nullptr;        // owned
+    vcl::TComponentRef<vcl::TToolBar> FToolBar; // the main window's, not owned
+    vcl::TObjectList<TViewInfo>* FViewInfos;    // owned, and owns its entries
+    TViewManager* FViewManager = nullptr;       // owned
 };
 
 // The single administrator, between the module's initialisation and its finalisation.
@@ -74,4 +74,4 @@ extern TAppAdmin* AppAdmin;
 void zylAppAdmin_Initialize();
 void zylAppAdmin_Finalize();
 
-}  // namespace appshell
+} // namespace appshell

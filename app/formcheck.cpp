@@ -3,4 +3,6 @@
 #include "admin/program.h"
 #include "app/modules.h"
 
-int main(int argc, char** argv) { return appshell::RunFormCheck(argc, argv, appshell::ProgramModules()); }
+int main(int argc, char** argv) {
+    return appshell::RunFormCheck(argc, argv, appshell::ProgramModules());
+}

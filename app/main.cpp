@@ -22,4 +22,6 @@ void MainBody() {
 
 } // namespace
 
-int main(int argc, char** argv) { return appshell::RunProgram(argc, argv, appshell::ProgramModules(), MainBody); }
+int main(int argc, char** argv) {
+    return appshell::RunProgram(argc, argv, appshell::ProgramModules(), MainBody);
+}

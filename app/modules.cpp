@@ -1,13 +1,13 @@
 #include "app/modules.h"
 
-#include <array>
-
 #include "admin/zylAppAdmin.h"
 #include "forms/fmLogin.h"
 #include "forms/fmMain.h"
 #include "forms/fmSub.h"
 #include "forms/fmSub2.h"
 #include "forms/fmSub3.h"
+
+#include <array>
 
 namespace appshell {
 
@@ -22,6 +22,8 @@ constexpr std::array<TModule, 6> Modules{{
 }};
 } // namespace
 
-std::span<const TModule> ProgramModules() { return Modules; }
+std::span<const TModule> ProgramModules() {
+    return Modules;
+}
 
 } // namespace appshell

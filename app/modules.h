@@ -1,9 +1,9 @@
 // The sample program's modules, in the order they are initialised.
 #pragma once
 
-#include <span>
-
 #include "admin/program.h"
+
+#include <span>
 
 namespace appshell {
 

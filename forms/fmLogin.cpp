@@ -1,12 +1,12 @@
 #include "forms/fmLogin.h"
 
-#include <cstring>
-#include <string>
-
 #include "fmLogin.form.h"
 #include "vcl/description.h"
 #include "vcl/dialogs.h"
 #include "vcl/stdctrls.h"
+
+#include <cstring>
+#include <string>
 
 namespace appshell {
 
@@ -31,17 +31,21 @@ TfrmLogin::TCheckFactory& CheckFactory() {
 
 // Overwrites the bytes of a copy of a secret before the string lets go of them.
 void Wipe(std::string& ASecret) {
-    if (!ASecret.empty()) explicit_bzero(ASecret.data(), ASecret.size());
+    if (!ASecret.empty())
+        explicit_bzero(ASecret.data(), ASecret.size());
     ASecret.clear();
 }
 } // namespace
 
-TfrmLogin::TfrmLogin(TComponent* AOwner) : TForm(AOwner) { ReadComponent(this, fmLogin_form); }
+TfrmLogin::TfrmLogin(TComponent* AOwner) : TForm(AOwner) {
+    ReadComponent(this, fmLogin_form);
+}
 
 TfrmLogin::~TfrmLogin() = default;
 
 void TfrmLogin::SetCheckFactory(TCheckFactory AFactory) {
-    if (!AFactory) AFactory = [] { return auth::MakeCredentialCheck(); };
+    if (!AFactory)
+        AFactory = [] { return auth::MakeCredentialCheck(); };
     CheckFactory() = std::move(AFactory);
 }
 
@@ -51,7 +55,8 @@ void TfrmLogin::Button1Click(TObject* /*Sender*/) {
         std::string userId = Edit1->Text();
         std::string password = Edit2->Text();
         try {
-            if (!FCheck) FCheck = CheckFactory()();
+            if (!FCheck)
+                FCheck = CheckFactory()();
             result = FCheck->Check(userId, password);
         } catch (const std::exception& e) {
             // An unusable setting rejects like a bad store does: nothing is accepted.
@@ -74,9 +79,15 @@ void TfrmLogin::Button1Click(TObject* /*Sender*/) {
     Edit2->SetFocus();
 }
 
-void TfrmLogin::Button2Click(TObject* /*Sender*/) { Application->Terminate(); }
+void TfrmLogin::Button2Click(TObject* /*Sender*/) {
+    Application->Terminate();
+}
 
-void fmLogin_Initialize() { RegisterClass(classid<TfrmLogin>()); }
-void fmLogin_Finalize() { UnRegisterClass(classid<TfrmLogin>()); }
+void fmLogin_Initialize() {
+    RegisterClass(classid<TfrmLogin>());
+}
+void fmLogin_Finalize() {
+    UnRegisterClass(classid<TfrmLogin>());
+}
 
 } // namespace appshell

@@ -1,12 +1,12 @@
 // The login dialog: a user id and a password, checked before the main window becomes usable.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "auth/credential_check.h"
 #include "auth/login_attempts.h"
 #include "vcl/forms.h"
+
+#include <functional>
+#include <memory>
 
 namespace vcl {
 class TEdit;
@@ -22,8 +22,8 @@ public:
     explicit TfrmLogin(vcl::TComponent* AOwner);
     ~TfrmLogin() override;
 
-    vcl::TEdit* Edit1 = nullptr;  // user id
-    vcl::TEdit* Edit2 = nullptr;  // password
+    vcl::TEdit* Edit1 = nullptr; // user id
+    vcl::TEdit* Edit2 = nullptr; // password
     vcl::TButton* Button1 = nullptr;
     vcl::TButton* Button2 = nullptr;
     vcl::TLabel* Label1 = nullptr;
@@ -42,7 +42,7 @@ public:
     static void SetCheckFactory(TCheckFactory AFactory);
 
 private:
-    std::unique_ptr<auth::TCredentialCheck> FCheck;  // made at the first confirmation
+    std::unique_ptr<auth::TCredentialCheck> FCheck; // made at the first confirmation
     auth::TLoginAttempts FAttempts;
 };
 

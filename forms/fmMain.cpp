@@ -22,11 +22,19 @@ VCL_PUBLISH(TfrmMain) {
     p.Method<&TfrmMain::N1Click>("N1Click");
 }
 
-TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) { ReadComponent(this, fmMain_form); }
+TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
+    ReadComponent(this, fmMain_form);
+}
 
-void TfrmMain::N1Click(TObject* /*Sender*/) { (void)AppAdmin->GetViewManager()->CloseActiveView(); }
+void TfrmMain::N1Click(TObject* /*Sender*/) {
+    (void)AppAdmin->GetViewManager()->CloseActiveView();
+}
 
-void fmMain_Initialize() { RegisterClass(classid<TfrmMain>()); }
-void fmMain_Finalize() { UnRegisterClass(classid<TfrmMain>()); }
+void fmMain_Initialize() {
+    RegisterClass(classid<TfrmMain>());
+}
+void fmMain_Finalize() {
+    UnRegisterClass(classid<TfrmMain>());
+}
 
 } // namespace appshell

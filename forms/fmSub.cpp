@@ -27,9 +27,15 @@ VCL_PUBLISH(TfrmSub1) {
     p.Field("Edit6", &TfrmSub1::Edit6);
 }
 
-TfrmSub1::TfrmSub1(TComponent* AOwner) : TForm(AOwner) { ReadComponent(this, fmSub_form); }
+TfrmSub1::TfrmSub1(TComponent* AOwner) : TForm(AOwner) {
+    ReadComponent(this, fmSub_form);
+}
 
-void fmSub_Initialize() { AppAdmin->RegisterView(classid<TfrmSub1>(), "일반 작업폼 1", 1, vkNormal, 0); }
-void fmSub_Finalize() { AppAdmin->UnregisterView(classid<TfrmSub1>()); }
+void fmSub_Initialize() {
+    AppAdmin->RegisterView(classid<TfrmSub1>(), "일반 작업폼 1", 1, vkNormal, 0);
+}
+void fmSub_Finalize() {
+    AppAdmin->UnregisterView(classid<TfrmSub1>());
+}
 
 } // namespace appshell

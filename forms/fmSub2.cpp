@@ -19,9 +19,15 @@ VCL_PUBLISH(TfrmSub2) {
     p.Field("Cancel", &TfrmSub2::Cancel);
 }
 
-TfrmSub2::TfrmSub2(TComponent* AOwner) : TForm(AOwner) { ReadComponent(this, fmSub2_form); }
+TfrmSub2::TfrmSub2(TComponent* AOwner) : TForm(AOwner) {
+    ReadComponent(this, fmSub2_form);
+}
 
-void fmSub2_Initialize() { AppAdmin->RegisterView(classid<TfrmSub2>(), "모달 작업폼", 1, vkModal, 1); }
-void fmSub2_Finalize() { AppAdmin->UnregisterView(classid<TfrmSub2>()); }
+void fmSub2_Initialize() {
+    AppAdmin->RegisterView(classid<TfrmSub2>(), "모달 작업폼", 1, vkModal, 1);
+}
+void fmSub2_Finalize() {
+    AppAdmin->UnregisterView(classid<TfrmSub2>());
+}
 
 } // namespace appshell

@@ -14,9 +14,15 @@ VCL_PUBLISH(TfrmSub3) {
     p.Field("RadioGroup1", &TfrmSub3::RadioGroup1);
 }
 
-TfrmSub3::TfrmSub3(TComponent* AOwner) : TForm(AOwner) { ReadComponent(this, fmSub3_form); }
+TfrmSub3::TfrmSub3(TComponent* AOwner) : TForm(AOwner) {
+    ReadComponent(this, fmSub3_form);
+}
 
-void fmSub3_Initialize() { AppAdmin->RegisterView(classid<TfrmSub3>(), "일반 작업폼", 1, vkNormal, 2); }
-void fmSub3_Finalize() { AppAdmin->UnregisterView(classid<TfrmSub3>()); }
+void fmSub3_Initialize() {
+    AppAdmin->RegisterView(classid<TfrmSub3>(), "일반 작업폼", 1, vkNormal, 2);
+}
+void fmSub3_Finalize() {
+    AppAdmin->UnregisterView(classid<TfrmSub3>());
+}
 
 } // namespace appshell

@@ -8,8 +8,8 @@ namespace vcl {
 VCL_PUBLISH(TPersistent) {}
 
 void TPersistent::Assign(const TPersistent* ASource) {
-    throw EConvertError(Format("Cannot assign a %s to a %s", ASource != nullptr ? ASource->ClassName() : "nil",
-                               ClassName()));
+    throw EConvertError(
+        Format("Cannot assign a %s to a %s", ASource != nullptr ? ASource->ClassName() : "nil", ClassName()));
 }
 
 VCL_PUBLISH(TComponent) {
@@ -18,7 +18,8 @@ VCL_PUBLISH(TComponent) {
 }
 
 TComponent::TComponent(TComponent* AOwner) {
-    if (AOwner != nullptr) AOwner->InsertComponent(this);
+    if (AOwner != nullptr)
+        AOwner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
@@ -31,42 +32,53 @@ TComponent::~TComponent() {
         other->Notification(this, opRemove);
     }
     DestroyComponents();
-    if (FOwner != nullptr) FOwner->RemoveComponent(this);
+    if (FOwner != nullptr)
+        FOwner->RemoveComponent(this);
 }
 
-void TComponent::Destroying() { FState << csDestroying; }
+void TComponent::Destroying() {
+    FState << csDestroying;
+}
 
 TComponent* TComponent::Components(int Index) const {
-    if (Index < 0 || Index >= ComponentCount()) RaiseListIndexError(Index);
+    if (Index < 0 || Index >= ComponentCount())
+        RaiseListIndexError(Index);
     return FComponents[static_cast<std::size_t>(Index)];
 }
 
 int TComponent::ComponentIndex() const {
-    if (FOwner == nullptr) return -1;
+    if (FOwner == nullptr)
+        return -1;
     const auto& list = FOwner->FComponents;
     const auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
-    if (AName.empty()) return nullptr;
+    if (AName.empty())
+        return nullptr;
     for (TComponent* c : FComponents)
-        if (SameText(c->FName, AName)) return c;
+        if (SameText(c->FName, AName))
+            return c;
     return nullptr;
 }
 
 void TComponent::SetName(const std::string& AName) {
-    if (AName == FName) return;
+    if (AName == FName)
+        return;
     if (FOwner != nullptr && !AName.empty()) {
         TComponent* same = FOwner->FindComponent(AName);
-        if (same != nullptr && same != this) throw EComponentError(Format(msg::DuplicateName, AName));
+        if (same != nullptr && same != this)
+            throw EComponentError(Format(msg::DuplicateName, AName));
     }
     FName = AName;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
-    if (AComponent->FOwner == this) return;
-    if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
+    if (AComponent->FOwner == this)
+        return;
+    if (AComponent->FOwner != nullptr)
+        AComponent->FOwner->RemoveComponent(AComponent);
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
     Notification(AComponent, opInsert);
@@ -74,7 +86,8 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
     const auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (it == FComponents.end()) return;
+    if (it == FComponents.end())
+        return;
     FComponents.erase(it);
     AComponent->FOwner = nullptr;
     Notification(AComponent, opRemove);
@@ -93,7 +106,8 @@ void TComponent::DestroyComponents() {
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
-    if (AComponent == nullptr || AComponent == this) return;
+    if (AComponent == nullptr || AComponent == this)
+        return;
     if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
         FFreeNotifies.push_back(AComponent);
         AComponent->FFreeNotifies.push_back(this);
@@ -102,7 +116,8 @@ void TComponent::FreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
     RemoveNotificationsTo(AComponent);
-    if (AComponent != nullptr) AComponent->RemoveNotificationsTo(this);
+    if (AComponent != nullptr)
+        AComponent->RemoveNotificationsTo(this);
 }
 
 void TComponent::RemoveNotificationsTo(TComponent* AComponent) {
@@ -125,31 +140,39 @@ namespace detail {
 VCL_PUBLISH(TFreeLink) {}
 
 void TFreeLink::Watch(TComponent* ATarget) {
-    if (ATarget == FTarget) return;
-    if (FTarget != nullptr) FTarget->RemoveFreeNotification(this);
+    if (ATarget == FTarget)
+        return;
+    if (FTarget != nullptr)
+        FTarget->RemoveFreeNotification(this);
     FTarget = ATarget;
-    if (FTarget != nullptr) FTarget->FreeNotification(this);
+    if (FTarget != nullptr)
+        FTarget->FreeNotification(this);
 }
 
 void TFreeLink::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
+    if (Operation == opRemove && AComponent == FTarget)
+        FTarget = nullptr;
 }
-}  // namespace detail
+} // namespace detail
 
-void RaiseListIndexError(int Index) { throw EListError(Format(msg::ListIndexError, Index)); }
+void RaiseListIndexError(int Index) {
+    throw EListError(Format(msg::ListIndexError, Index));
+}
 
 // --- TStrings ------------------------------------------------------------------------------------
 
 VCL_PUBLISH(TStrings) {}
 
 const std::string& TStrings::Strings(int Index) const {
-    if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+    if (Index < 0 || Index >= Count())
+        RaiseListIndexError(Index);
     return FItems[static_cast<std::size_t>(Index)];
 }
 
 void TStrings::SetStrings(int Index, const std::string& S) {
-    if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+    if (Index < 0 || Index >= Count())
+        RaiseListIndexError(Index);
     FItems[static_cast<std::size_t>(Index)] = S;
     Changed();
 }
@@ -161,26 +184,30 @@ int TStrings::Add(const std::string& S) {
 }
 
 void TStrings::Insert(int Index, const std::string& S) {
-    if (Index < 0 || Index > Count()) RaiseListIndexError(Index);
+    if (Index < 0 || Index > Count())
+        RaiseListIndexError(Index);
     FItems.insert(FItems.begin() + Index, S);
     Changed();
 }
 
 void TStrings::Delete(int Index) {
-    if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+    if (Index < 0 || Index >= Count())
+        RaiseListIndexError(Index);
     FItems.erase(FItems.begin() + Index);
     Changed();
 }
 
 void TStrings::Clear() {
-    if (FItems.empty()) return;
+    if (FItems.empty())
+        return;
     FItems.clear();
     Changed();
 }
 
 int TStrings::IndexOf(std::string_view S) const {
     for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (SameText(FItems[i], S)) return static_cast<int>(i);
+        if (SameText(FItems[i], S))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -197,7 +224,9 @@ void TStrings::Assign(const TPersistent* ASource) {
     TPersistent::Assign(ASource);
 }
 
-void TStrings::Changed() { OnChange(this); }
+void TStrings::Changed() {
+    OnChange(this);
+}
 
 // --- Class registry ------------------------------------------------------------------------------
 
@@ -206,20 +235,23 @@ std::unordered_map<std::string, TClass>& Registry() {
     static std::unordered_map<std::string, TClass> registry;
     return registry;
 }
-}  // namespace
+} // namespace
 
 void RegisterClass(TClass AClass) {
     auto [it, inserted] = Registry().try_emplace(LowerCaseAscii(AClass->ClassName()), AClass);
-    if (!inserted && it->second != AClass) throw EFilerError(Format(msg::DuplicateClass, AClass->ClassName()));
+    if (!inserted && it->second != AClass)
+        throw EFilerError(Format(msg::DuplicateClass, AClass->ClassName()));
 }
 
 void RegisterClasses(std::initializer_list<TClass> AClasses) {
-    for (TClass c : AClasses) RegisterClass(c);
+    for (TClass c : AClasses)
+        RegisterClass(c);
 }
 
 void UnRegisterClass(TClass AClass) {
     const auto it = Registry().find(LowerCaseAscii(AClass->ClassName()));
-    if (it != Registry().end() && it->second == AClass) Registry().erase(it);
+    if (it != Registry().end() && it->second == AClass)
+        Registry().erase(it);
 }
 
 TClass GetClass(std::string_view AClassName) {
@@ -229,8 +261,9 @@ TClass GetClass(std::string_view AClassName) {
 
 TClass FindClass(std::string_view AClassName) {
     TClass c = GetClass(AClassName);
-    if (c == nullptr) throw EClassNotFound(Format(msg::ClassNotFound, AClassName));
+    if (c == nullptr)
+        throw EClassNotFound(Format(msg::ClassNotFound, AClassName));
     return c;
 }
 
-}  // namespace vcl
+} // namespace vcl

@@ -1,15 +1,15 @@
 // Components and their ownership, lists, string lists and the class registry.
 #pragma once
 
+#include "vcl/system.h"
+#include "vcl/sysutils.h"
+#include "vcl/typinfo.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "vcl/sysutils.h"
-#include "vcl/system.h"
-#include "vcl/typinfo.h"
 
 namespace vcl {
 
@@ -88,7 +88,7 @@ private:
 
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    std::vector<TComponent*> FFreeNotifies;  // both directions: whom to tell, who tells us
+    std::vector<TComponent*> FFreeNotifies; // both directions: whom to tell, who tells us
     std::string FName;
     std::intptr_t FTag = 0;
     TComponentState FState;
@@ -111,7 +111,7 @@ protected:
 private:
     TComponent* FTarget = nullptr;
 };
-}  // namespace detail
+} // namespace detail
 
 template <class T>
 class TComponentRef {
@@ -125,7 +125,8 @@ public:
     [[nodiscard]] T* Get() const { return FLink ? static_cast<T*>(FLink->Target()) : nullptr; }
     void Set(T* ATarget) {
         if (!FLink) {
-            if (ATarget == nullptr) return;
+            if (ATarget == nullptr)
+                return;
             FLink = std::make_unique<detail::TFreeLink>();
         }
         FLink->Watch(ATarget);
@@ -161,7 +162,8 @@ public:
     [[nodiscard]] T* operator[](int Index) const { return Items(Index); }
     [[nodiscard]] int IndexOf(const T* AItem) const {
         for (std::size_t i = 0; i < FItems.size(); ++i)
-            if (FItems[i] == AItem) return static_cast<int>(i);
+            if (FItems[i] == AItem)
+                return static_cast<int>(i);
         return -1;
     }
 
@@ -171,7 +173,8 @@ public:
         return Count() - 1;
     }
     void Insert(int Index, T* AItem) {
-        if (Index < 0 || Index > Count()) RaiseListIndexError(Index);
+        if (Index < 0 || Index > Count())
+            RaiseListIndexError(Index);
         FItems.insert(FItems.begin() + Index, AItem);
     }
     // Removes the item at Index and, when the list owns its objects, destroys it. The item leaves
@@ -180,22 +183,26 @@ public:
         Check(Index);
         T* item = FItems[static_cast<std::size_t>(Index)];
         FItems.erase(FItems.begin() + Index);
-        if (FOwnsObjects) delete item;
+        if (FOwnsObjects)
+            delete item;
     }
     int Remove(T* AItem) {
         const int index = IndexOf(AItem);
-        if (index >= 0) Delete(index);
+        if (index >= 0)
+            Delete(index);
         return index;
     }
     // Removes AItem without destroying it; the caller owns it afterwards.
     T* Extract(T* AItem) {
         const int index = IndexOf(AItem);
-        if (index < 0) return nullptr;
+        if (index < 0)
+            return nullptr;
         FItems.erase(FItems.begin() + index);
         return AItem;
     }
     void Clear() {
-        while (!FItems.empty()) Delete(Count() - 1);
+        while (!FItems.empty())
+            Delete(Count() - 1);
     }
 
     auto begin() const { return FItems.begin(); }
@@ -203,7 +210,8 @@ public:
 
 private:
     void Check(int Index) const {
-        if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+        if (Index < 0 || Index >= Count())
+            RaiseListIndexError(Index);
     }
     std::vector<T*> FItems;
     bool FOwnsObjects;
@@ -262,4 +270,4 @@ TClass FindClass(std::string_view AClassName);
 // The same, or null.
 TClass GetClass(std::string_view AClassName);
 
-}  // namespace vcl
+} // namespace vcl

@@ -19,12 +19,14 @@ using TClass = const TMetaClass*;
 
 // Declares the class-reference members of a class. Put it first in the class body; the matching
 // VCL_PUBLISH(Class) in the implementation file defines StaticClass() and the published table.
-#define VCL_CLASS(Cls, Parent)                                                                            \
-public:                                                                                                   \
-    using inherited = Parent;                                                                             \
-    static ::vcl::TClass StaticClass();                                                                   \
-    ::vcl::TClass ClassType() const override { return StaticClass(); }                                   \
-                                                                                                          \
+#define VCL_CLASS(Cls, Parent)                                                                               \
+public:                                                                                                      \
+    using inherited = Parent;                                                                                \
+    static ::vcl::TClass StaticClass();                                                                      \
+    ::vcl::TClass ClassType() const override {                                                               \
+        return StaticClass();                                                                                \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 class TObject {
@@ -78,7 +80,9 @@ struct THandlerRef {
     friend bool operator==(const THandlerRef&, const THandlerRef&) = default;
 };
 
-inline THandlerRef MakeMethod(TObject* Data, TCodePointer Code) { return THandlerRef{Code, Data}; }
+inline THandlerRef MakeMethod(TObject* Data, TCodePointer Code) {
+    return THandlerRef{Code, Data};
+}
 
 // An identity for a handler signature, so that a form description can refuse to bind a handler of
 // the wrong shape to an event. The by-name access to event properties does not check it.
@@ -115,7 +119,7 @@ public:
     using Routine = void (*)(TObject*, A...);
 
     TEvent() = default;
-    TEvent(const THandlerRef& ARef) : FRef(ARef) {}  // NOLINT(google-explicit-constructor)
+    TEvent(const THandlerRef& ARef) : FRef(ARef) {} // NOLINT(google-explicit-constructor)
 
     // Binds a member function of Self, e.g. TNotifyEvent::Bind<&TFoo::Clicked>(this).
     template <auto Method, class C>
@@ -129,7 +133,8 @@ public:
 
     // Calls the handler when one is assigned.
     void operator()(A... Args) const {
-        if (FRef.Code != nullptr) reinterpret_cast<Routine>(FRef.Code)(FRef.Data, std::forward<A>(Args)...);
+        if (FRef.Code != nullptr)
+            reinterpret_cast<Routine>(FRef.Code)(FRef.Data, std::forward<A>(Args)...);
     }
 
     static TSignatureId Signature() { return SignatureOf<A...>(); }
@@ -145,4 +150,4 @@ enum TCloseAction : std::uint8_t { caNone = 0, caHide = 1, caFree = 2, caMinimiz
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
 
-}  // namespace vcl
+} // namespace vcl

@@ -16,9 +16,7 @@ VCL_PUBLISH(EConvertError) {}
 VCL_PUBLISH(EDescriptionError) {}
 
 EDescriptionError::EDescriptionError(std::string ASource, int ALine, const std::string& AReason)
-    : EFilerError(Format("%s(%d): %s", ASource, ALine, AReason)),
-      FSource(std::move(ASource)),
-      FLine(ALine),
+    : EFilerError(Format("%s(%d): %s", ASource, ALine, AReason)), FSource(std::move(ASource)), FLine(ALine),
       FReason(AReason) {}
 
 namespace detail {
@@ -44,25 +42,30 @@ std::string FormatImpl(std::string_view Fmt, const std::string* Args, std::size_
     }
     return out;
 }
-}  // namespace detail
+} // namespace detail
 
 std::string LowerCaseAscii(std::string_view S) {
     std::string out(S);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
 bool SameText(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
+    if (A.size() != B.size())
+        return false;
     for (std::size_t i = 0; i < A.size(); ++i) {
         char a = A[i];
         char b = B[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<char>(b - 'A' + 'a');
+        if (a != b)
+            return false;
     }
     return true;
 }
 
-}  // namespace vcl
+} // namespace vcl

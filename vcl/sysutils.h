@@ -1,11 +1,11 @@
 // Exceptions with the platform's messages, and small string helpers.
 #pragma once
 
+#include "vcl/system.h"
+
 #include <exception>
 #include <string>
 #include <string_view>
-
-#include "vcl/system.h"
 
 namespace vcl {
 
@@ -25,11 +25,11 @@ private:
     std::string FMessage;
 };
 
-#define VCL_EXCEPTION(Cls, Parent)                                                                        \
-    class Cls : public Parent {                                                                           \
-        VCL_CLASS(Cls, Parent)                                                                            \
-    public:                                                                                               \
-        using Parent::Parent;                                                                             \
+#define VCL_EXCEPTION(Cls, Parent)                                                                           \
+    class Cls : public Parent {                                                                              \
+        VCL_CLASS(Cls, Parent)                                                                               \
+    public:                                                                                                  \
+        using Parent::Parent;                                                                                \
     };
 
 VCL_EXCEPTION(EListError, Exception)
@@ -64,7 +64,7 @@ inline constexpr const char* DuplicateClass = "A class named %s already exists";
 inline constexpr const char* UnknownProperty = "Property %s does not exist";
 inline constexpr const char* MenuIndexError = "Menu index out of range";
 inline constexpr const char* DuplicateName = "A component named %s already exists";
-}  // namespace msg
+} // namespace msg
 
 // printf-style formatting of %s (std::string, string_view or const char*), %d (integers) and %%.
 namespace detail {
@@ -76,7 +76,7 @@ std::string ToFormatArg(const T& Value) {
     else
         return std::to_string(Value);
 }
-}  // namespace detail
+} // namespace detail
 
 template <class... A>
 std::string Format(std::string_view Fmt, const A&... Args) {
@@ -89,4 +89,4 @@ std::string Format(std::string_view Fmt, const A&... Args) {
 std::string LowerCaseAscii(std::string_view S);
 bool SameText(std::string_view A, std::string_view B);
 
-}  // namespace vcl
+} // namespace vcl

@@ -6,24 +6,31 @@ namespace vcl {
 
 VCL_PUBLISH(TObject) {}
 
-std::string TObject::ClassName() const { return ClassType()->ClassName(); }
+std::string TObject::ClassName() const {
+    return ClassType()->ClassName();
+}
 
-bool TObject::InheritsFrom(TClass AClass) const { return ClassType()->InheritsFrom(AClass); }
+bool TObject::InheritsFrom(TClass AClass) const {
+    return ClassType()->InheritsFrom(AClass);
+}
 
 int TEnumInfo::ValueOf(std::string_view Name) const {
     for (std::size_t i = 0; i < Names.size(); ++i)
-        if (SameText(Names[i], Name)) return static_cast<int>(i);
+        if (SameText(Names[i], Name))
+            return static_cast<int>(i);
     return -1;
 }
 
 std::string_view TEnumInfo::NameOf(std::int64_t Value) const {
-    if (Value < 0 || Value >= static_cast<std::int64_t>(Names.size())) return {};
+    if (Value < 0 || Value >= static_cast<std::int64_t>(Names.size()))
+        return {};
     return Names[static_cast<std::size_t>(Value)];
 }
 
 const TIdentMapEntry* TIdentMap::Find(std::string_view Name) const {
     for (const auto& e : Entries)
-        if (SameText(e.Name, Name)) return &e;
+        if (SameText(e.Name, Name))
+            return &e;
     return nullptr;
 }
 
@@ -32,26 +39,32 @@ TMetaClass::TMetaClass(std::string_view AName, TClass AParent, TFactory AFactory
 
 bool TMetaClass::InheritsFrom(TClass AClass) const {
     for (TClass c = this; c != nullptr; c = c->FParent)
-        if (c == AClass) return true;
+        if (c == AClass)
+            return true;
     return false;
 }
 
-bool TMetaClass::IsComponentClass() const { return InheritsFrom(TComponent::StaticClass()); }
+bool TMetaClass::IsComponentClass() const {
+    return InheritsFrom(TComponent::StaticClass());
+}
 
 TComponent* TMetaClass::Create(TComponent* AOwner) const {
-    if (FFactory == nullptr) throw EInvalidOperation(Format("Cannot create an instance of %s", FName));
+    if (FFactory == nullptr)
+        throw EInvalidOperation(Format("Cannot create an instance of %s", FName));
     return FFactory(AOwner);
 }
 
 namespace {
 template <class Info>
-const Info* FindIn(TClass AClass, std::string_view AName, const std::vector<Info>& (TMetaClass::*AList)() const) {
+const Info* FindIn(TClass AClass, std::string_view AName,
+                   const std::vector<Info>& (TMetaClass::*AList)() const) {
     for (TClass c = AClass; c != nullptr; c = c->ClassParent())
         for (const Info& info : (c->*AList)())
-            if (SameText(info.Name, AName)) return &info;
+            if (SameText(info.Name, AName))
+                return &info;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 const TPropInfo* TMetaClass::FindProperty(std::string_view AName) const {
     return FindIn(this, AName, &TMetaClass::OwnProperties);
@@ -63,13 +76,20 @@ const TMethodInfo* TMetaClass::FindMethod(std::string_view AName) const {
     return FindIn(this, AName, &TMetaClass::OwnMethods);
 }
 
-void TMetaClass::AddProperty(TPropInfo AInfo) { FProps.push_back(std::move(AInfo)); }
-void TMetaClass::AddField(TFieldInfo AInfo) { FFields.push_back(std::move(AInfo)); }
-void TMetaClass::AddMethod(TMethodInfo AInfo) { FMethods.push_back(std::move(AInfo)); }
+void TMetaClass::AddProperty(TPropInfo AInfo) {
+    FProps.push_back(std::move(AInfo));
+}
+void TMetaClass::AddField(TFieldInfo AInfo) {
+    FFields.push_back(std::move(AInfo));
+}
+void TMetaClass::AddMethod(TMethodInfo AInfo) {
+    FMethods.push_back(std::move(AInfo));
+}
 
 const TPropInfo& GetPropInfo(const TObject* AObject, std::string_view AName) {
     const TPropInfo* info = AObject->ClassType()->FindProperty(AName);
-    if (info == nullptr) throw EPropertyError(Format(msg::UnknownProperty, AName));
+    if (info == nullptr)
+        throw EPropertyError(Format(msg::UnknownProperty, AName));
     return *info;
 }
 
@@ -78,10 +98,11 @@ namespace {
 // rather than silently ignored.
 const TPropInfo& GetEventInfo(const TObject* AObject, std::string_view AName) {
     const TPropInfo& info = GetPropInfo(AObject, AName);
-    if (info.Kind != TTypeKind::Method) throw EPropertyError(Format("Property %s is not an event", AName));
+    if (info.Kind != TTypeKind::Method)
+        throw EPropertyError(Format("Property %s is not an event", AName));
     return info;
 }
-}  // namespace
+} // namespace
 
 THandlerRef GetMethodProp(const TObject* AObject, std::string_view AName) {
     return std::get<THandlerRef>(GetEventInfo(AObject, AName).Get(AObject));
@@ -99,4 +120,4 @@ void SetPropValue(TObject* AObject, std::string_view AName, const TValue& AValue
     GetPropInfo(AObject, AName).Set(AObject, AValue);
 }
 
-}  // namespace vcl
+} // namespace vcl

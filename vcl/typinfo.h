@@ -1,6 +1,9 @@
 // Class references and published tables: properties, fields and methods reachable by name.
 #pragma once
 
+#include "vcl/system.h"
+#include "vcl/sysutils.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,23 +13,20 @@
 #include <variant>
 #include <vector>
 
-#include "vcl/sysutils.h"
-#include "vcl/system.h"
-
 namespace vcl {
 
 class TComponent;
 class TStrings;
 
 enum class TTypeKind : std::uint8_t {
-    Integer,      // any integral type, optionally with identifiers (clBtnFace, mrOk, ...)
+    Integer, // any integral type, optionally with identifiers (clBtnFace, mrOk, ...)
     Boolean,
-    String,       // UTF-8 text
-    Enumeration,  // identifiers of an enumeration
-    Set,          // a set of an enumeration's identifiers
-    Class,        // a reference to an object (a sub-object such as Font, or a component)
-    Strings,      // a string list, assigned as a whole
-    Method,       // an event: a THandlerRef
+    String,      // UTF-8 text
+    Enumeration, // identifiers of an enumeration
+    Set,         // a set of an enumeration's identifiers
+    Class,       // a reference to an object (a sub-object such as Font, or a component)
+    Strings,     // a string list, assigned as a whole
+    Method,      // an event: a THandlerRef
 };
 
 // The identifiers of an enumeration whose values run from 0 upwards.
@@ -34,7 +34,7 @@ struct TEnumInfo {
     std::string_view TypeName;
     std::vector<std::string_view> Names;
 
-    [[nodiscard]] int ValueOf(std::string_view Name) const;  // -1 when unknown (ASCII case ignored)
+    [[nodiscard]] int ValueOf(std::string_view Name) const; // -1 when unknown (ASCII case ignored)
     [[nodiscard]] std::string_view NameOf(std::int64_t Value) const;
 };
 
@@ -50,16 +50,16 @@ struct TIdentMap {
 };
 
 template <class E>
-struct TEnumTraits;  // specialised by VCL_ENUM
+struct TEnumTraits; // specialised by VCL_ENUM
 
 // Gives an enumeration its identifiers, in value order. Use at namespace vcl scope.
-#define VCL_ENUM(E, ...)                                                                                  \
-    template <>                                                                                           \
-    struct TEnumTraits<E> {                                                                               \
-        static const ::vcl::TEnumInfo& Info() {                                                           \
-            static const ::vcl::TEnumInfo info{#E, {__VA_ARGS__}};                                        \
-            return info;                                                                                  \
-        }                                                                                                 \
+#define VCL_ENUM(E, ...)                                                                                     \
+    template <>                                                                                              \
+    struct TEnumTraits<E> {                                                                                  \
+        static const ::vcl::TEnumInfo& Info() {                                                              \
+            static const ::vcl::TEnumInfo info{#E, {__VA_ARGS__}};                                           \
+            return info;                                                                                     \
+        }                                                                                                    \
     };
 
 // A set of enumeration values held as a bit mask (bit i for value i).
@@ -68,7 +68,8 @@ class TSet {
 public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> Values) {
-        for (E v : Values) *this << v;
+        for (E v : Values)
+            *this << v;
     }
     constexpr TSet& operator<<(E V) {
         FBits |= Bit(V);
@@ -102,16 +103,17 @@ struct IsTSet<TSet<E>> : std::true_type {
 // A property value in transit. Integers, enumerations (their ordinal) and sets (their bit mask)
 // travel as int64; object references as TObject*; string lists as a vector of lines.
 using TStringVector = std::vector<std::string>;
-using TValue = std::variant<std::monostate, std::int64_t, bool, std::string, TObject*, THandlerRef, TStringVector>;
+using TValue =
+    std::variant<std::monostate, std::int64_t, bool, std::string, TObject*, THandlerRef, TStringVector>;
 
 struct TPropInfo {
     std::string Name;
     TTypeKind Kind = TTypeKind::Integer;
-    const TEnumInfo* Enum = nullptr;      // Enumeration and Set
-    const TIdentMap* Idents = nullptr;    // Integer with identifiers
-    TClass PropClass = nullptr;           // Class: the class the referenced object must have
-    TSignatureId Signature = nullptr;     // Method: the event's handler signature
-    bool Owned = false;                   // Class: a sub-object of its holder (Font), set through its own properties
+    const TEnumInfo* Enum = nullptr;   // Enumeration and Set
+    const TIdentMap* Idents = nullptr; // Integer with identifiers
+    TClass PropClass = nullptr;        // Class: the class the referenced object must have
+    TSignatureId Signature = nullptr;  // Method: the event's handler signature
+    bool Owned = false; // Class: a sub-object of its holder (Font), set through its own properties
     std::function<TValue(const TObject*)> Get;
     std::function<void(TObject*, const TValue&)> Set;
 };
@@ -120,7 +122,7 @@ struct TPropInfo {
 struct TFieldInfo {
     std::string Name;
     TClass FieldClass = nullptr;
-    std::function<void(TObject*, TObject*)> Set;  // the value's class has been checked
+    std::function<void(TObject*, TObject*)> Set; // the value's class has been checked
 };
 
 // A published method: a handler that a form description binds by name.
@@ -245,7 +247,7 @@ template <class C, class T>
 struct GetterResult<T (C::*)() const noexcept> {
     using Type = T;
 };
-}  // namespace detail
+} // namespace detail
 
 // Fills a class's published table; used inside VCL_PUBLISH(C) { ... } as "p".
 template <class C>
@@ -278,7 +280,9 @@ public:
         info.Name = std::string(AName);
         detail::DescribeType<T>(info);
         info.Idents = AIdents;
-        info.Get = [AMember](const TObject* Self) { return detail::ToValue<T>(static_cast<const C*>(Self)->*AMember); };
+        info.Get = [AMember](const TObject* Self) {
+            return detail::ToValue<T>(static_cast<const C*>(Self)->*AMember);
+        };
         info.Set = [AMember](TObject* Self, const TValue& V) {
             static_cast<C*>(Self)->*AMember = detail::FromValue<T>(V);
         };
@@ -313,7 +317,9 @@ public:
         info.Name = std::string(AName);
         info.Kind = TTypeKind::Method;
         info.Signature = E::Signature();
-        info.Get = [AMember](const TObject* Self) { return TValue((static_cast<const C*>(Self)->*AMember).Ref()); };
+        info.Get = [AMember](const TObject* Self) {
+            return TValue((static_cast<const C*>(Self)->*AMember).Ref());
+        };
         info.Set = [AMember](TObject* Self, const TValue& V) {
             static_cast<C*>(Self)->*AMember = E(std::get<THandlerRef>(V));
         };
@@ -327,7 +333,9 @@ public:
         TFieldInfo info;
         info.Name = std::string(AName);
         info.FieldClass = T::StaticClass();
-        info.Set = [AMember](TObject* Self, TObject* Value) { static_cast<C*>(Self)->*AMember = static_cast<T*>(Value); };
+        info.Set = [AMember](TObject* Self, TObject* Value) {
+            static_cast<C*>(Self)->*AMember = static_cast<T*>(Value);
+        };
         FMeta.AddField(std::move(info));
         return *this;
     }
@@ -380,13 +388,15 @@ TClass MakeClass(std::string_view AName, void (*APublish)(TPublisher<C>&)) {
     }
     return &meta;
 }
-}  // namespace detail
+} // namespace detail
 
 // Defines Cls::StaticClass() and opens the body that fills its published table:
 //   VCL_PUBLISH(TButton) { p.Property("Caption", &TButton::Caption, &TButton::SetCaption); }
-#define VCL_PUBLISH(Cls)                                                                                  \
-    static void VclPublish_##Cls(::vcl::TPublisher<Cls>& p);                                             \
-    ::vcl::TClass Cls::StaticClass() { return ::vcl::detail::MakeClass<Cls>(#Cls, &VclPublish_##Cls); }  \
+#define VCL_PUBLISH(Cls)                                                                                     \
+    static void VclPublish_##Cls(::vcl::TPublisher<Cls>& p);                                                 \
+    ::vcl::TClass Cls::StaticClass() {                                                                       \
+        return ::vcl::detail::MakeClass<Cls>(#Cls, &VclPublish_##Cls);                                       \
+    }                                                                                                        \
     static void VclPublish_##Cls([[maybe_unused]] ::vcl::TPublisher<Cls>& p)
 
 // --- Access by name ------------------------------------------------------------------------------
@@ -403,4 +413,4 @@ void SetMethodProp(TObject* AObject, std::string_view AName, const THandlerRef& 
 TValue GetPropValue(const TObject* AObject, std::string_view AName);
 void SetPropValue(TObject* AObject, std::string_view AName, const TValue& AValue);
 
-}  // namespace vcl
+} // namespace vcl

@@ -33,19 +33,24 @@ TfrmNotes::TfrmNotes(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TfrmNotes::btnAddClick(TObject* /*Sender*/) {
-    if (edtNote->Text().empty()) return;
+    if (edtNote->Text().empty())
+        return;
     lstNotes->Items()->Add(edtNote->Text());
     edtNote->SetText("");
     edtNote->SetFocus();
 }
 
-void TfrmNotes::actClearExecute(TObject* /*Sender*/) { lstNotes->Items()->Clear(); }
+void TfrmNotes::actClearExecute(TObject* /*Sender*/) {
+    lstNotes->Items()->Clear();
+}
 
 void fmNotes_Initialize() {
     // Under the main window's second top item ("작업폼메뉴"), with the calculator picture.
     appshell::AppAdmin->RegisterView(classid<TfrmNotes>(), "메모장", 1, appshell::vkNormal, 3);
 }
 
-void fmNotes_Finalize() { appshell::AppAdmin->UnregisterView(classid<TfrmNotes>()); }
+void fmNotes_Finalize() {
+    appshell::AppAdmin->UnregisterView(classid<TfrmNotes>());
+}
 
 } // namespace notes

@@ -1,6 +1,4 @@
 // An application on the shell: the frame, the three sample views and a note pad of its own.
-#include <array>
-
 #include "admin/program.h"
 #include "admin/zylAppAdmin.h"
 #include "fmNotes.h"
@@ -9,6 +7,8 @@
 #include "forms/fmSub.h"
 #include "forms/fmSub2.h"
 #include "forms/fmSub3.h"
+
+#include <array>
 
 namespace {
 

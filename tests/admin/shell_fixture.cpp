@@ -79,7 +79,9 @@ TMenuView::TMenuView(TComponent* AOwner) : TForm(AOwner) {
     OnClose = TCloseEvent::Bind<&TMenuView::Closing>(this);
 }
 
-TMenuView::~TMenuView() { ++Log().Destroyed; }
+TMenuView::~TMenuView() {
+    ++Log().Destroyed;
+}
 
 void TMenuView::QueryClose(TObject* /*Sender*/, bool& CanClose) {
     ++Log().CloseQueries;
@@ -89,23 +91,31 @@ void TMenuView::QueryClose(TObject* /*Sender*/, bool& CanClose) {
 void TMenuView::Closing(TObject* Sender, TCloseAction& Action) {
     EXPECT_EQ(Sender, this);
     ++Log().CloseHandlerCalls;
-    if (Log().ThrowOnClose) throw EInvalidOperation("the view cannot close now");
-    if (Log().CloseSetsNone) Action = caNone;
+    if (Log().ThrowOnClose)
+        throw EInvalidOperation("the view cannot close now");
+    if (Log().CloseSetsNone)
+        Action = caNone;
 }
 
-void TMenuView::Hit(TObject* /*Sender*/) { ++Log().ShortCutHits; }
+void TMenuView::Hit(TObject* /*Sender*/) {
+    ++Log().ShortCutHits;
+}
 
 TPlainView::TPlainView(TComponent* AOwner) : TForm(AOwner) {
     ++Log().Created;
     SetBounds(0, 0, 300, 200);
 }
-TPlainView::~TPlainView() { ++Log().Destroyed; }
+TPlainView::~TPlainView() {
+    ++Log().Destroyed;
+}
 
 TModalView::TModalView(TComponent* AOwner) : TForm(AOwner) {
     ++Log().Created;
     SetBounds(10, 10, Log().ModalWidth, Log().ModalHeight);
 }
-TModalView::~TModalView() { ++Log().Destroyed; }
+TModalView::~TModalView() {
+    ++Log().Destroyed;
+}
 
 TBrokenView::TBrokenView(TComponent* AOwner) : TForm(AOwner) {
     throw EInvalidOperation("the view's description is broken");
@@ -124,7 +134,8 @@ void ShellTest::TearDown() {
     Admin.ReleaseCloseGuard();
     vcl::testing::ResetApplication();
     AppAdmin = nullptr;
-    for (TClass c : {classid<TMenuView>(), classid<TModalView>(), classid<TPlainView>(), classid<TBrokenView>()})
+    for (TClass c :
+         {classid<TMenuView>(), classid<TModalView>(), classid<TPlainView>(), classid<TBrokenView>()})
         UnRegisterClass(c);
 }
 
@@ -139,9 +150,13 @@ void ShellTest::StartShell() {
     TAppAdminTestAccess::SetupMainForm(Admin);
 }
 
-TTestMain* ShellTest::Main() const { return static_cast<TTestMain*>(Application->MainForm()); }
+TTestMain* ShellTest::Main() const {
+    return static_cast<TTestMain*>(Application->MainForm());
+}
 
-TViewManager* ShellTest::Manager() { return Admin.GetViewManager(); }
+TViewManager* ShellTest::Manager() {
+    return Admin.GetViewManager();
+}
 
 TAction* ShellTest::Command(int Tag) const {
     TActionList* list = TAppAdminTestAccess::ActionList(Admin);
@@ -155,7 +170,8 @@ std::vector<std::string> ShellTest::MenuBar() const {
     std::vector<std::string> captions;
     QMenuBar* bar = vcl::detail::MenuBarOf(Main()->MainMenu1);
     for (QAction* action : bar->actions())
-        if (action->isVisible()) captions.push_back(action->text().toStdString());
+        if (action->isVisible())
+            captions.push_back(action->text().toStdString());
     return captions;
 }
 
@@ -164,7 +180,9 @@ void PollModal(std::function<void(TCustomForm*)> AWork, int ATriesLeft) {
     if (TCustomForm* form = vcl::testing::ModalForm())
         AWork(form);
     else if (ATriesLeft > 0)
-        Application->Post([AWork = std::move(AWork), ATriesLeft]() mutable { PollModal(std::move(AWork), ATriesLeft - 1); });
+        Application->Post([AWork = std::move(AWork), ATriesLeft]() mutable {
+            PollModal(std::move(AWork), ATriesLeft - 1);
+        });
     else
         ADD_FAILURE() << "no modal loop started";
 }

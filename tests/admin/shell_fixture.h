@@ -2,11 +2,6 @@
 // views with the behaviours the view manager must cope with.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "admin/interceptor.h"
 #include "admin/viewmanager.h"
 #include "admin/zylAppAdmin.h"
@@ -16,6 +11,11 @@
 #include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace appshell {
 
@@ -42,8 +42,8 @@ struct TMainSpec {
     int ToolBars = 1;
     bool Menu = true;
     int TopItems = 2;
-    std::vector<std::string> OwnButtons;       // already on the tool bar, left to right
-    std::vector<std::string> OwnSubItemsOfTop1;  // already under top item 1
+    std::vector<std::string> OwnButtons;        // already on the tool bar, left to right
+    std::vector<std::string> OwnSubItemsOfTop1; // already under top item 1
 };
 TMainSpec& MainSpec();
 
@@ -63,9 +63,9 @@ struct TViewLog {
     int CloseQueries = 0;
     int CloseHandlerCalls = 0;
     int ShortCutHits = 0;
-    bool RefuseClose = false;     // the view's OnCloseQuery answers no
-    bool CloseSetsNone = false;   // the view's OnClose leaves caNone
-    bool ThrowOnClose = false;    // the view's OnClose raises
+    bool RefuseClose = false;   // the view's OnCloseQuery answers no
+    bool CloseSetsNone = false; // the view's OnClose leaves caNone
+    bool ThrowOnClose = false;  // the view's OnClose raises
     int ModalWidth = 455;
     int ModalHeight = 379;
 };

@@ -42,7 +42,7 @@ TEST_F(CloseGuard, NoViewManagerYet) {
 TEST_F(CloseGuard, ManagerWithoutAnOpenView) {
     vcl::testing::TDeadline deadline(5000, [] { ADD_FAILURE() << "the modal view never ended"; });
     WhenModal([](TCustomForm* dialog) { dialog->SetModalResult(mrOk); });
-    Command(1)->Execute();  // only a modal view was opened
+    Command(1)->Execute(); // only a modal view was opened
     ASSERT_NE(TAppAdminTestAccess::ViewManager(Admin), nullptr);
     ASSERT_TRUE(CloseMainWindowInLoop());
     EXPECT_EQ(TAppAdminTestAccess::ViewManager(Admin), nullptr);

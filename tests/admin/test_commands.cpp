@@ -16,8 +16,8 @@ struct BuildCase {
     const char* Name;
     TMainSpec Main;
     std::vector<TViewSpec> Views;
-    std::vector<std::string> ToolBar;      // captions left to right, "|" for the separator
-    std::vector<std::string> UnderTop1;    // the sub-items of top item 1
+    std::vector<std::string> ToolBar;   // captions left to right, "|" for the separator
+    std::vector<std::string> UnderTop1; // the sub-items of top item 1
 };
 
 class BuildCommands : public ShellTest, public ::testing::WithParamInterface<BuildCase> {};
@@ -33,7 +33,8 @@ std::vector<std::string> ToolBarOrder(TToolBar* ABar) {
 
 std::vector<std::string> SubItems(TMenuItem* AItem) {
     std::vector<std::string> captions;
-    for (int i = 0; i < AItem->Count(); ++i) captions.push_back(AItem->Items(i)->Caption());
+    for (int i = 0; i < AItem->Count(); ++i)
+        captions.push_back(AItem->Items(i)->Caption());
     return captions;
 }
 
@@ -42,7 +43,8 @@ std::vector<std::string> SubItems(TMenuItem* AItem) {
 TEST_P(BuildCommands, ActionsMenuItemsAndToolButtons) {
     const BuildCase& c = GetParam();
     MainSpec() = c.Main;
-    for (const TViewSpec& v : c.Views) Admin.RegisterView(classid<TPlainView>(), v.Caption, v.MenuIndex, vkNormal, v.ImageIndex);
+    for (const TViewSpec& v : c.Views)
+        Admin.RegisterView(classid<TPlainView>(), v.Caption, v.MenuIndex, vkNormal, v.ImageIndex);
     StartShell();
 
     TActionList* list = TAppAdminTestAccess::ActionList(Admin);
@@ -63,20 +65,33 @@ TEST_P(BuildCommands, ActionsMenuItemsAndToolButtons) {
     } else {
         EXPECT_EQ(TAppAdminTestAccess::ToolBar(Admin), nullptr);
     }
-    if (Main()->ToolBar2 != nullptr) EXPECT_EQ(Main()->ToolBar2->ButtonCount(), 0) << "only the first tool bar is used";
+    if (Main()->ToolBar2 != nullptr)
+        EXPECT_EQ(Main()->ToolBar2->ButtonCount(), 0) << "only the first tool bar is used";
     EXPECT_EQ(SubItems(Main()->MainMenu1->Items()->Items(1)), c.UnderTop1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildCommands,
-    ::testing::Values(
-        BuildCase{"NoViewsWithAToolBar", {.OwnButtons = {"X", "Y"}}, {}, {"|", "X", "Y"}, {}},
-        BuildCase{"NoToolBar", {.ToolBars = 0}, {{"a", 1, 0}, {"b", 1, 1}}, {}, {"a", "b"}},
-        BuildCase{"NoImageBetweenTwoOthers", {}, {{"a", 1, 0}, {"b", 1, -1}, {"c", 1, 2}}, {"a", "c", "|"}, {"a", "b", "c"}},
-        BuildCase{"OtherNegativeImagesCount", {}, {{"a", 1, -2}}, {"a", "|"}, {"a"}},
-        BuildCase{"AfterTheTopItemsOwnSubItems", {.OwnSubItemsOfTop1 = {"own"}}, {{"a", 1, 0}, {"b", 1, 1}}, {"a", "b", "|"}, {"own", "a", "b"}},
-        BuildCase{"ToolBarHoldingXAndY", {.OwnButtons = {"X", "Y"}}, {{"a", 1, 0}, {"b", 1, 1}, {"c", 0, 2}}, {"a", "b", "c", "|", "X", "Y"}, {"a", "b"}},
-        BuildCase{"TwoToolBarsTakeTheFirst", {.ToolBars = 2}, {{"a", 1, 0}}, {"a", "|"}, {"a"}}),
+    ::testing::Values(BuildCase{"NoViewsWithAToolBar", {.OwnButtons = {"X", "Y"}}, {}, {"|", "X", "Y"}, {}},
+                      BuildCase{"NoToolBar", {.ToolBars = 0}, {{"a", 1, 0}, {"b", 1, 1}}, {}, {"a", "b"}},
+                      BuildCase{"NoImageBetweenTwoOthers",
+                                {},
+                                {{"a", 1, 0}, {"b", 1, -1}, {"c", 1, 2}},
+                                {"a", "c", "|"},
+                                {"a", "b", "c"}},
+                      BuildCase{"OtherNegativeImagesCount", {}, {{"a", 1, -2}}, {"a", "|"}, {"a"}},
+                      BuildCase{"AfterTheTopItemsOwnSubItems",
+                                {.OwnSubItemsOfTop1 = {"own"}},
+                                {{"a", 1, 0}, {"b", 1, 1}},
+                                {"a", "b", "|"},
+                                {"own", "a", "b"}},
+                      BuildCase{"ToolBarHoldingXAndY",
+                                {.OwnButtons = {"X", "Y"}},
+                                {{"a", 1, 0}, {"b", 1, 1}, {"c", 0, 2}},
+                                {"a", "b", "c", "|", "X", "Y"},
+                                {"a", "b"}},
+                      BuildCase{
+                          "TwoToolBarsTakeTheFirst", {.ToolBars = 2}, {{"a", 1, 0}}, {"a", "|"}, {"a"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct BadIndexCase {
@@ -104,13 +119,16 @@ TEST_P(BadMenuIndex, EarlierCommandsStayAndNothingIsPlaced) {
         EXPECT_EQ(e.Message(), c.Message);
     }
     TMenuItem* root = Main()->MainMenu1->Items();
-    if (c.TopItems > 0) EXPECT_EQ(SubItems(root->Items(0)), (std::vector<std::string>{"good"}));
-    EXPECT_EQ(ToolBarOrder(Main()->ToolBar1), (std::vector<std::string>{"X"})) << "no button, no separator placed";
+    if (c.TopItems > 0)
+        EXPECT_EQ(SubItems(root->Items(0)), (std::vector<std::string>{"good"}));
+    EXPECT_EQ(ToolBarOrder(Main()->ToolBar1), (std::vector<std::string>{"X"}))
+        << "no button, no separator placed";
     EXPECT_EQ(TAppAdminTestAccess::CloseInterceptor(Admin), nullptr) << "set-up ended at the failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadMenuIndex,
-                         ::testing::Values(BadIndexCase{"PastTheTopItems", 2, 5, "List index out of bounds (5)"},
+                         ::testing::Values(BadIndexCase{"PastTheTopItems", 2, 5,
+                                                        "List index out of bounds (5)"},
                                            BadIndexCase{"Negative", 2, -1, "List index out of bounds (-1)"},
                                            BadIndexCase{"NoTopItemAtAll", 0, 0, "Menu index out of range"}),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -119,7 +137,7 @@ TEST_F(ShellTest, ExecutingACommandOpensItsViewWithTheActionAsSender) {
     RegisterTestViews();
     StartShell();
     Main()->Show();
-    TToolButton* button = Main()->ToolBar1->Buttons(2);  // the third view's button
+    TToolButton* button = Main()->ToolBar1->Buttons(2); // the third view's button
     ASSERT_EQ(button->Action(), Command(2));
     vcl::testing::Click(button);
     Application->ProcessMessages();
@@ -130,7 +148,8 @@ TEST_F(ShellTest, ExecutingACommandOpensItsViewWithTheActionAsSender) {
     auto* item = static_cast<TMenuItem*>(nullptr);
     TMenuItem* top1 = Main()->MainMenu1->Items()->Items(1);
     for (int i = 0; i < top1->Count(); ++i)
-        if (top1->Items(i)->Action() == Command(2)) item = top1->Items(i);
+        if (top1->Items(i)->Action() == Command(2))
+            item = top1->Items(i);
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->Enabled());
     EXPECT_FALSE(vcl::testing::PeerEnabled(button));

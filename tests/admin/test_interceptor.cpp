@@ -1,12 +1,12 @@
 // Event interceptors on a small object with a published close event.
+#include "admin/interceptor.h"
+#include "vcl/typinfo.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "admin/interceptor.h"
-#include "vcl/typinfo.h"
 
 using namespace vcl;
 using namespace appshell;
@@ -34,7 +34,8 @@ struct TProbe : TObject {
         Journal.push_back(Name + " saw " + std::to_string(Action));
         Senders.push_back(Sender);
         Action = Leave;
-        if (DestroyOnCall) DestroyOnCall->reset();
+        if (DestroyOnCall)
+            DestroyOnCall->reset();
     }
     THandlerRef Ref() { return MakeMethod(this, MethodCode<&TProbe::Close>()); }
     std::string Name;
@@ -44,21 +45,21 @@ struct TProbe : TObject {
     std::unique_ptr<TCloseEventInterceptor>* DestroyOnCall = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 namespace {
 VCL_PUBLISH(TDoor) {
     p.Event("OnClose", &TDoor::FOnClose);
     p.Event("OnOpen", &TDoor::FOnOpen);
 }
-}  // namespace
+} // namespace
 
 struct InterceptorCase {
     const char* Name;
     bool HasSaved;
     bool HasExtra;
     bool CallBefore;
-    std::vector<std::string> Journal;  // the order of calls and the action each one saw on entry
+    std::vector<std::string> Journal; // the order of calls and the action each one saw on entry
     TCloseAction Result;
 };
 
@@ -70,14 +71,18 @@ TEST_P(InterceptorOrder, CallsAndTheActionEachHandlerLeaves) {
     TProbe saved("saved", journal, caFree);
     TProbe extra("extra", journal, caNone);
     TDoor door;
-    if (c.HasSaved) door.FOnClose = saved.Ref();
+    if (c.HasSaved)
+        door.FOnClose = saved.Ref();
     {
-        TCloseEventInterceptor guard(&door, "OnClose", c.HasExtra ? extra.Ref() : THandlerRef{}, c.CallBefore);
-        TObject stranger;  // whatever the firing passes as Sender
+        TCloseEventInterceptor guard(&door, "OnClose", c.HasExtra ? extra.Ref() : THandlerRef{},
+                                     c.CallBefore);
+        TObject stranger; // whatever the firing passes as Sender
         EXPECT_EQ(door.Fire(&stranger, caHide), c.Result);
         EXPECT_EQ(journal, c.Journal);
-        for (TObject* s : saved.Senders) EXPECT_EQ(s, &door) << "the saved handler gets the intercepted object";
-        for (TObject* s : extra.Senders) EXPECT_EQ(s, &guard) << "the extra handler gets the interceptor";
+        for (TObject* s : saved.Senders)
+            EXPECT_EQ(s, &door) << "the saved handler gets the intercepted object";
+        for (TObject* s : extra.Senders)
+            EXPECT_EQ(s, &guard) << "the extra handler gets the interceptor";
     }
     EXPECT_EQ(door.FOnClose.Ref(), c.HasSaved ? saved.Ref() : THandlerRef{});
 }
@@ -87,8 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InterceptorCase{"NoFormerHandler", false, true, false, {"extra saw 1"}, caNone},
         InterceptorCase{"NullExtraHandler", true, false, false, {"saved saw 1"}, caFree},
-        InterceptorCase{"AfterModeExtraHasTheLastWord", true, true, false, {"saved saw 1", "extra saw 2"}, caNone},
-        InterceptorCase{"BeforeModeSavedHasTheLastWord", true, true, true, {"extra saw 1", "saved saw 0"}, caFree},
+        InterceptorCase{
+            "AfterModeExtraHasTheLastWord", true, true, false, {"saved saw 1", "extra saw 2"}, caNone},
+        InterceptorCase{
+            "BeforeModeSavedHasTheLastWord", true, true, true, {"extra saw 1", "saved saw 0"}, caFree},
         InterceptorCase{"NothingAssigned", false, false, false, {}, caHide}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -157,9 +164,9 @@ TEST(Interceptor, AfterModeExtraHandlerMayDestroyItsInterceptor) {
     door.FOnClose = saved.Ref();
     auto guard = std::make_unique<TCloseEventInterceptor>(&door, "OnClose", extra.Ref(), false);
     extra.DestroyOnCall = &guard;
-    EXPECT_EQ(door.Fire(&door), caMinimize);  // completes with the value the handlers left
+    EXPECT_EQ(door.Fire(&door), caMinimize); // completes with the value the handlers left
     EXPECT_EQ(guard, nullptr);
     journal.clear();
-    EXPECT_EQ(door.Fire(&door), caFree);  // only the saved handler from now on
+    EXPECT_EQ(door.Fire(&door), caFree); // only the saved handler from now on
     EXPECT_EQ(journal, (std::vector<std::string>{"saved saw 1"}));
 }

@@ -1,22 +1,22 @@
 // The view registry: positions, repeated classes, removal and the class registry behind it.
+#include "admin/zylAppAdmin.h"
+#include "vcl/forms.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "admin/zylAppAdmin.h"
-#include "vcl/forms.h"
 
 using namespace vcl;
 using namespace appshell;
 
 namespace {
 
-#define REGISTRY_TEST_FORM(Name)                                                                          \
-    class Name : public TForm {                                                                           \
-        VCL_CLASS(Name, TForm)                                                                            \
-    public:                                                                                               \
-        using TForm::TForm;                                                                               \
+#define REGISTRY_TEST_FORM(Name)                                                                             \
+    class Name : public TForm {                                                                              \
+        VCL_CLASS(Name, TForm)                                                                               \
+    public:                                                                                                  \
+        using TForm::TForm;                                                                                  \
     };
 REGISTRY_TEST_FORM(TRegA)
 REGISTRY_TEST_FORM(TRegB)
@@ -33,14 +33,16 @@ VCL_PUBLISH(TRegA) {}
 
 std::vector<std::string> Names(const TAppAdmin& Admin) {
     std::vector<std::string> names;
-    for (const TViewInfo* info : Admin.ViewInfos()) names.push_back(info->FormClassName + "/" + info->Caption);
+    for (const TViewInfo* info : Admin.ViewInfos())
+        names.push_back(info->FormClassName + "/" + info->Caption);
     return names;
 }
 
 class ViewRegistry : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (TClass c : {classid<TRegA>(), classid<TRegB>(), classid<TRegC>()}) UnRegisterClass(c);
+        for (TClass c : {classid<TRegA>(), classid<TRegB>(), classid<TRegC>()})
+            UnRegisterClass(c);
     }
     TAppAdmin Admin;
 };
@@ -53,10 +55,10 @@ TEST_F(ViewRegistry, RegistrationOrderGivesThePositions) {
     Admin.RegisterView(classid<TRegC>(), "c", 7, static_cast<TViewKind>(2), -1);
     EXPECT_EQ(Names(Admin), (std::vector<std::string>{"TRegA/a", "TRegB/b", "TRegC/c"}));
     const TViewInfo* c = Admin.ViewInfos()[2];
-    EXPECT_EQ(c->ViewKind, 2);  // stored as given
+    EXPECT_EQ(c->ViewKind, 2); // stored as given
     EXPECT_EQ(c->ImageIndex, -1);
     EXPECT_EQ(c->MenuIndex, 7);
-    EXPECT_EQ(FindClass("tregb"), classid<TRegB>());  // findable by name, any ASCII case
+    EXPECT_EQ(FindClass("tregb"), classid<TRegB>()); // findable by name, any ASCII case
 }
 
 TEST_F(ViewRegistry, SameClassTwiceGivesTwoEntriesAndRemovalTakesTheLowerOne) {

@@ -79,7 +79,7 @@ TEST_F(Startup, RefusedLoginStillSetsUpTheMainWindowAndEndsAtOnce) {
     RegisterTestViews();
     vcl::testing::TDeadline deadline(5000, [] { ADD_FAILURE() << "the loop never ended"; });
     WhenModal([](TCustomForm* login) { login->SetModalResult(mrCancel); });
-    Admin.Run();  // returns by itself: the pending quit request ends the loop
+    Admin.Run(); // returns by itself: the pending quit request ends the loop
     EXPECT_EQ(Journal(), (std::vector<std::string>{"login created", "login freed"}));
     ASSERT_NE(Application->MainForm(), nullptr);
     EXPECT_NE(TAppAdminTestAccess::ActionList(Admin), nullptr) << "set up, and the close event never fired";

@@ -84,7 +84,7 @@ TEST_F(ViewManager, RefusingViewStaysButAModalViewStillOpensOverIt) {
     TCustomForm* view = Active();
     Log().RefuseClose = true;
     EXPECT_FALSE(Manager()->CloseActiveView());
-    Open(2);  // another normal view: nothing happens
+    Open(2); // another normal view: nothing happens
     EXPECT_EQ(Active(), view);
     EXPECT_EQ(Log().Created, 1);
     EXPECT_EQ(Log().CloseHandlerCalls, 0);
@@ -118,7 +118,7 @@ TEST_F(ViewManager, SenderThatIsNotAnActionDisablesNothing) {
     EXPECT_EQ(Manager()->LaunchAction(), nullptr);
     EXPECT_TRUE(Command(0)->Enabled()) << "the previous command was enabled by the close";
     EXPECT_TRUE(Command(2)->Enabled());
-    Manager()->OpenView(Info(2), Main(), nullptr);  // the same class again: a new instance
+    Manager()->OpenView(Info(2), Main(), nullptr); // the same class again: a new instance
     EXPECT_EQ(Log().Created, 3);
     EXPECT_EQ(Log().Destroyed, 2);
 }
@@ -150,7 +150,7 @@ TEST_F(ViewManager, UnregisteredNormalViewClosesTheOpenOneFirst) {
 TEST_F(ViewManager, FailuresThroughTheCommandReachTheApplicationsHandling) {
     Open(2);
     UnRegisterClass(classid<TModalView>());
-    Application->Post([this] { Open(1); });  // a modal view whose class is gone: nothing changes
+    Application->Post([this] { Open(1); }); // a modal view whose class is gone: nothing changes
     Admin.RegisterView(classid<TBrokenView>(), "broken", 1, vkNormal, -1);
     Application->ProcessMessages();
     EXPECT_EQ(Errors.Messages, (std::vector<std::string>{"Class TModalView not found"}));
@@ -232,7 +232,8 @@ TEST_F(ViewManager, ManyOpenCloseCyclesLeaveNothingBehind) {
     const int componentsBefore = Main()->ComponentCount();
     for (int i = 0; i < 40; ++i) {
         Open(i % 2 == 0 ? 0 : 2);
-        if (i % 3 == 0) ASSERT_TRUE(Manager()->CloseActiveView());
+        if (i % 3 == 0)
+            ASSERT_TRUE(Manager()->CloseActiveView());
     }
     ASSERT_TRUE(Manager()->CloseActiveView());
     EXPECT_EQ(Log().Created, Log().Destroyed);

@@ -1,8 +1,8 @@
+#include "vcl/vclinit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "vcl/vclinit.h"
 
 int main(int argc, char** argv) {
     // Test discovery runs this binary without the test's environment.

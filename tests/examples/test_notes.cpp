@@ -1,7 +1,5 @@
 // The note pad of the guide, in a shell with the sample views: its command, its view, its menu and
 // its shortcut.
-#include <gtest/gtest.h>
-
 #include "admin/viewmanager.h"
 #include "admin/zylAppAdmin.h"
 #include "fmNotes.h"
@@ -13,6 +11,8 @@
 #include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
+
+#include <gtest/gtest.h>
 
 using namespace vcl;
 using namespace appshell;
@@ -40,7 +40,8 @@ protected:
 
 std::vector<std::string> Captions(TMenuItem* AItem) {
     std::vector<std::string> captions;
-    for (int i = 0; i < AItem->Count(); ++i) captions.push_back(AItem->Items(i)->Caption());
+    for (int i = 0; i < AItem->Count(); ++i)
+        captions.push_back(AItem->Items(i)->Caption());
     return captions;
 }
 
@@ -65,10 +66,10 @@ TEST_F(NotesExample, OneMoreCommandOpensTheNotePad) {
 
         view->edtNote->SetFocus();
         vcl::testing::TypeText("첫 메모");
-        vcl::testing::PressKey(VK_RETURN);  // the default button adds the line
+        vcl::testing::PressKey(VK_RETURN); // the default button adds the line
         EXPECT_EQ(view->lstNotes->Items()->Lines(), (std::vector<std::string>{"첫 메모"}));
         EXPECT_EQ(view->edtNote->Text(), "");
-        vcl::testing::PressKey(scCtrl | 'L');  // the view's action, through the main window
+        vcl::testing::PressKey(scCtrl | 'L'); // the view's action, through the main window
         EXPECT_EQ(view->lstNotes->Items()->Count(), 0);
         Application->Terminate();
     });

@@ -1,9 +1,4 @@
 // The program's windows as their descriptions build them, and the modules that register them.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "admin/zylAppAdmin.h"
 #include "app/modules.h"
 #include "forms/fmLogin.h"
@@ -17,6 +12,11 @@
 #include "vcl/imglist.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace vcl;
 using namespace appshell;
@@ -36,7 +36,8 @@ protected:
     void TearDown() override { Finalise(); }
     void Finalise() {
         const auto modules = appshell::ProgramModules();
-        while (FInitialised > 0) modules[--FInitialised].Finalize();
+        while (FInitialised > 0)
+            modules[--FInitialised].Finalize();
     }
     // A form of the class registered under AName, owned by the test.
     static std::unique_ptr<TCustomForm> Create(const char* AName) {
@@ -73,7 +74,8 @@ TEST_F(ProgramModules, RegistryHoldsTheSampleViewsInModuleOrder) {
 TEST_F(ProgramModules, FinalisationEmptiesTheRegistryBeforeTheAdministratorGoes) {
     const auto modules = appshell::ProgramModules();
     // Everything but the administrator, newest first.
-    while (FInitialised > 1) modules[--FInitialised].Finalize();
+    while (FInitialised > 1)
+        modules[--FInitialised].Finalize();
     EXPECT_EQ(AppAdmin->ViewInfos().Count(), 0);
     for (const char* name : {"TfrmMain", "TfrmLogin", "TfrmSub1", "TfrmSub2", "TfrmSub3"})
         EXPECT_EQ(GetClass(name), nullptr) << name;
@@ -113,7 +115,8 @@ TEST_F(ProgramModules, MainWindowAsDescribed) {
     ASSERT_EQ(main->ImageList1->Count(), 5);
     EXPECT_EQ(main->ImageList1->Width(), 16);
     EXPECT_EQ(main->ImageList1->Height(), 16);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(main->ImageList1->Pixel(i, 15, 15) >> 24, 0U) << "picture " << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(main->ImageList1->Pixel(i, 15, 15) >> 24, 0U) << "picture " << i;
 }
 
 TEST_F(ProgramModules, LoginDialogAsDescribed) {

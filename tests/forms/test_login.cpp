@@ -1,13 +1,5 @@
 // The login dialog in process: confirmation through the credential check, rejections and the
 // attempt limit, cancel and the close box, Enter and Escape.
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "app/modules.h"
 #include "auth/credential_check.h"
 #include "auth/login_attempts.h"
@@ -16,13 +8,21 @@
 #include "vcl/forms_testing.h"
 #include "vcl/stdctrls.h"
 
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 using namespace vcl;
 using namespace appshell;
 
 namespace {
 
 struct TCheckLog {
-    std::vector<std::string> Seen;  // "user/password" for every check
+    std::vector<std::string> Seen; // "user/password" for every check
 };
 
 class TFakeCheck : public auth::TCredentialCheck {
@@ -30,7 +30,8 @@ public:
     explicit TFakeCheck(TCheckLog& ALog) : FLog(ALog) {}
     auth::TCheckResult Check(std::string_view AUser, std::string_view APassword) override {
         FLog.Seen.push_back(std::string(AUser) + "/" + std::string(APassword));
-        if (AUser == "kim" && APassword == "secret") return auth::TCheckResult::Accept();
+        if (AUser == "kim" && APassword == "secret")
+            return auth::TCheckResult::Accept();
         return auth::TCheckResult::Reject(std::string(auth::RejectedText));
     }
 
@@ -45,12 +46,15 @@ public:
         FSteps.push_back({std::move(ACondition), std::move(AAction)});
         return *this;
     }
-    void Start() { Application->Post([this] { Poll(); }); }
+    void Start() {
+        Application->Post([this] { Poll(); });
+    }
     [[nodiscard]] bool Done() const { return FSteps.empty(); }
 
 private:
     void Poll() {
-        if (FSteps.empty()) return;
+        if (FSteps.empty())
+            return;
         if (!FSteps.front().first()) {
             Application->Post([this] { Poll(); });
             return;
@@ -59,7 +63,8 @@ private:
         FSteps.pop_front();
         // Posted before the action runs: the action may enter a nested loop (a message box)
         // that the next step has to reach.
-        if (!FSteps.empty()) Application->Post([this] { Poll(); });
+        if (!FSteps.empty())
+            Application->Post([this] { Poll(); });
         action();
     }
     std::deque<std::pair<std::function<bool()>, std::function<void()>>> FSteps;
@@ -89,7 +94,9 @@ protected:
         EXPECT_TRUE(Script.Done()) << "the script did not run to its end";
         return result;
     }
-    static bool DialogUp() { return vcl::testing::ModalForm() != nullptr && vcl::testing::MessageBoxText().empty(); }
+    static bool DialogUp() {
+        return vcl::testing::ModalForm() != nullptr && vcl::testing::MessageBoxText().empty();
+    }
     static bool BoxUp() { return !vcl::testing::MessageBoxText().empty(); }
     void Enter(const std::string& AUser, const std::string& APassword) {
         Login->Edit1->SetText(AUser);
@@ -101,7 +108,7 @@ protected:
     TCheckLog Checks;
     TScript Script;
     std::unique_ptr<TfrmLogin> Login;
-    std::vector<std::string> Boxes;  // the texts of the message boxes, in order
+    std::vector<std::string> Boxes; // the texts of the message boxes, in order
 };
 
 } // namespace
@@ -142,11 +149,10 @@ TEST_F(LoginDialog, RejectionShowsTheMessageAndKeepsTheDialogWithAnEmptyFocusedP
 
 TEST_F(LoginDialog, FiveRejectionsInARowEndTheDialogWithCancel) {
     for (int i = 0; i < auth::TLoginAttempts::Limit; ++i) {
-        Script.When(DialogUp, [this, i] { Enter("kim", "wrong" + std::to_string(i)); })
-            .When(BoxUp, [this] {
-                Boxes.push_back(vcl::testing::MessageBoxText());
-                vcl::testing::PressMessageBoxButton(mrOk);
-            });
+        Script.When(DialogUp, [this, i] { Enter("kim", "wrong" + std::to_string(i)); }).When(BoxUp, [this] {
+            Boxes.push_back(vcl::testing::MessageBoxText());
+            vcl::testing::PressMessageBoxButton(mrOk);
+        });
     }
     EXPECT_EQ(Run(), mrCancel);
     ASSERT_EQ(Boxes.size(), 5U);
@@ -171,10 +177,12 @@ TEST_F(LoginDialog, CloseBoxEndsWithCancelWithoutTheCancelHandler) {
 }
 
 TEST_F(LoginDialog, EscapeDoesNothing) {
-    Script.When(DialogUp, [this] {
-              Login->Edit1->SetFocus();
-              vcl::testing::PressKey(VK_ESCAPE);
-          })
+    Script
+        .When(DialogUp,
+              [this] {
+                  Login->Edit1->SetFocus();
+                  vcl::testing::PressKey(VK_ESCAPE);
+              })
         .When(DialogUp, [this] {
             EXPECT_EQ(Login->ModalResult(), mrNone);
             vcl::testing::Click(Login->Button2);

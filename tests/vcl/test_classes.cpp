@@ -1,10 +1,10 @@
 // The object model: class references, the class registry, published tables, events by name,
 // ownership and free notification.
+#include "vcl/classes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "vcl/classes.h"
 
 using namespace vcl;
 
@@ -42,7 +42,7 @@ class TWidgetA : public TComponent {
 public:
     using TComponent::TComponent;
 };
-}  // namespace other
+} // namespace other
 
 // Holds a non-owning pointer and clears it when the target goes.
 class THolder : public TComponent {
@@ -50,16 +50,19 @@ class THolder : public TComponent {
 public:
     using TComponent::TComponent;
     void SetTarget(TComponent* T) {
-        if (FTarget != nullptr) FTarget->RemoveFreeNotification(this);
+        if (FTarget != nullptr)
+            FTarget->RemoveFreeNotification(this);
         FTarget = T;
-        if (T != nullptr) T->FreeNotification(this);
+        if (T != nullptr)
+            T->FreeNotification(this);
     }
     TComponent* FTarget = nullptr;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override {
         TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
+        if (Operation == opRemove && AComponent == FTarget)
+            FTarget = nullptr;
     }
 };
 
@@ -76,7 +79,7 @@ struct TReceiver : TObject {
     }
 };
 
-}  // namespace
+} // namespace
 
 namespace {
 VCL_PUBLISH(TWidgetA) {
@@ -85,12 +88,14 @@ VCL_PUBLISH(TWidgetA) {
     p.Event("OnPing", &TWidgetA::FOnPing);
     p.Event("OnClose", &TWidgetA::FOnClose);
 }
-VCL_PUBLISH(TWidgetB) { p.Property("Size", &TWidgetB::Size2, &TWidgetB::SetSize2); }
+VCL_PUBLISH(TWidgetB) {
+    p.Property("Size", &TWidgetB::Size2, &TWidgetB::SetSize2);
+}
 VCL_PUBLISH(THolder) {}
 namespace other {
 VCL_PUBLISH(TWidgetA) {}
-}  // namespace other
-}  // namespace
+} // namespace other
+} // namespace
 
 TEST(ClassReference, NameParentAndMembership) {
     TWidgetB b(nullptr);
@@ -112,7 +117,7 @@ TEST(ClassReference, VirtualConstructorTakesOwner) {
 
 TEST(ClassRegistry, EffectsAndMessages) {
     RegisterClass(classid<TWidgetA>());
-    RegisterClass(classid<TWidgetA>());  // again: harmless
+    RegisterClass(classid<TWidgetA>()); // again: harmless
     EXPECT_EQ(FindClass("twidgeta"), classid<TWidgetA>());
     EXPECT_EQ(FindClass("TWIDGETA"), classid<TWidgetA>());
     try {
@@ -122,10 +127,10 @@ TEST(ClassRegistry, EffectsAndMessages) {
         EXPECT_STREQ(e.what(), "A class named TWidgetA already exists");
     }
     EXPECT_EQ(FindClass("TWidgetA"), classid<TWidgetA>());
-    UnRegisterClass(classid<other::TWidgetA>());  // not the registered one: ignored
+    UnRegisterClass(classid<other::TWidgetA>()); // not the registered one: ignored
     EXPECT_EQ(GetClass("TWidgetA"), classid<TWidgetA>());
     UnRegisterClass(classid<TWidgetA>());
-    UnRegisterClass(classid<TWidgetA>());  // not registered any more: ignored
+    UnRegisterClass(classid<TWidgetA>()); // not registered any more: ignored
     EXPECT_EQ(GetClass("TWidgetA"), nullptr);
     for (const char* name : {"TWidgetA", ""}) {
         try {
@@ -139,7 +144,7 @@ TEST(ClassRegistry, EffectsAndMessages) {
 
 TEST(PublishedTable, LookupIsCaseBlindAndNearestFirst) {
     TWidgetB b(nullptr);
-    EXPECT_EQ(std::get<std::int64_t>(GetPropValue(&b, "size")), 42);  // TWidgetB's own
+    EXPECT_EQ(std::get<std::int64_t>(GetPropValue(&b, "size")), 42); // TWidgetB's own
     SetPropValue(&b, "TEXT", TValue(std::string("한글")));
     EXPECT_EQ(b.Text(), "한글");
     EXPECT_EQ(TWidgetB::StaticClass()->FindProperty("onping")->Kind, TTypeKind::Method);
@@ -188,17 +193,17 @@ TEST(Ownership, ComponentsInCreationOrderAndFreedWithOwner) {
     EXPECT_EQ(owner->Components(0), first);
     EXPECT_EQ(owner->Components(1), second);
     EXPECT_THROW((void)owner->Components(2), EListError);
-    delete first;  // leaves its owner
+    delete first; // leaves its owner
     EXPECT_EQ(owner->ComponentCount(), 1);
     owner.reset();
-    EXPECT_EQ(watcher.FTarget, nullptr);  // cleared, not dangling
+    EXPECT_EQ(watcher.FTarget, nullptr); // cleared, not dangling
 }
 
 TEST(Ownership, FreeNotificationWorksBothWays) {
     auto* target = new TWidgetA(nullptr);
     auto* holder = new THolder(nullptr);
     holder->SetTarget(target);
-    delete holder;  // the target must forget the holder, or its own destruction would touch freed memory
+    delete holder; // the target must forget the holder, or its own destruction would touch freed memory
     delete target;
     SUCCEED();
 }
@@ -234,13 +239,13 @@ TEST(Ownership, ComponentRefClearsWhenTargetGoes) {
     TComponentRef<TWidgetA> ref(target);
     EXPECT_EQ(ref.Get(), target);
     {
-        TComponentRef<TWidgetA> other(target);  // a second watcher, gone first
+        TComponentRef<TWidgetA> other(target); // a second watcher, gone first
     }
     delete target;
     EXPECT_EQ(ref.Get(), nullptr);
     auto* next = new TWidgetA(nullptr);
     ref = next;
-    ref = nullptr;  // stops watching: deleting the old target must not touch the ref
+    ref = nullptr; // stops watching: deleting the old target must not touch the ref
     delete next;
     EXPECT_FALSE(ref);
 }
