@@ -131,7 +131,7 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
         app.RunLoopOnce();
     box.hide();
     if (previous != nullptr && previous->isVisible())
-        previous->activateWindow();
+        detail::BringToFront(previous);
     if (!done)
         return mrCancel;
     QAbstractButton* clicked = box.clickedButton();

@@ -94,9 +94,11 @@ bool HasFrame(const TCustomForm* AForm) {
     return AForm->BorderStyle() != bsNone;
 }
 
-// Raised and activated. Where a window manager decides, activation arrives later as an event;
-// without a display (Qt's offscreen platform) nothing else would decide, and the window is made
-// active at once, as the platform's Show does, so that the focus is where it was put.
+} // namespace
+
+// Where a window manager decides, activation arrives later as an event; without a display (Qt's
+// offscreen platform) nothing else would decide, and the window is made active at once, as the
+// platform's Show does, so that the focus is where it was put.
 void BringToFront(QWidget* AWindow) {
     if (HasDisplay()) {
         AWindow->raise();
@@ -106,8 +108,6 @@ void BringToFront(QWidget* AWindow) {
         QApplication::setActiveWindow(AWindow);
     }
 }
-
-} // namespace
 
 // The window of a form: the menu bar at its top (top-level forms with a menu), the client area
 // below it. Embedded in another form, the same widget is a borderless child.
@@ -865,14 +865,17 @@ TModalResult TCustomForm::ShowModal() {
     struct TRestore {
         TCustomForm* Form;
         detail::TAppPrivate& App;
+        QPointer<QWidget> Previous; // the window the form was shown over gets the activation back
         ~TRestore() {
             --Form->FModalLevel;
             --App.ModalLevel;
             detail::Guarded([this] { Form->SetVisible(false); });
             if (TFormWindow* w = TFormAccess::Window(Form))
                 w->setWindowModality(Qt::NonModal);
+            if (Previous != nullptr && Previous->isVisible() && Previous != TFormAccess::Window(Form))
+                detail::BringToFront(Previous);
         }
-    } restore{this, app};
+    } restore{this, app, QApplication::activeWindow()};
     Show();
     while (true) {
         if (app.Terminated) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QEventLoop;
+class QWidget;
 
 namespace vcl::detail {
 
@@ -67,5 +68,7 @@ struct TAppPrivate {
 
 // A display a person can see: an error box is shown there. Qt's offscreen platform is none.
 bool HasDisplay();
+// Raises and activates a top-level window.
+void BringToFront(QWidget* AWindow);
 
 } // namespace vcl::detail

@@ -590,3 +590,25 @@ TEST(MessageBox, QuitRequestTakenWhileOpenEndsItWithCancel) {
 }
 
 } // namespace
+
+namespace {
+
+// Keys typed after a dialog closes go to the window it was shown over.
+TEST(ShowModal, TheWindowBelowIsActiveAgainAfterwards) {
+    TLoopDeadline deadline;
+    TDialog main(nullptr);
+    main.Show();
+    ASSERT_TRUE(main.Active());
+    TDialog dialog(nullptr);
+    Application->Post([&] {
+        EXPECT_TRUE(dialog.Active());
+        EXPECT_FALSE(main.Active());
+        dialog.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(main.Active());
+    EXPECT_EQ(vt::FocusedControl(), main.Edit1);
+    EXPECT_FALSE(deadline.Expired());
+}
+
+} // namespace
