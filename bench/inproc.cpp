@@ -1,0 +1,232 @@
+// In-process open and close of the sample program's normal views, with real widgets, on one side:
+// appshell (the shell's menu command through its view manager, then "현재작업닫기") or the raw-Qt
+// comparator (its menu action creates, embeds and shows the view; closing destroys it). Each
+// cycle lets the loop paint and delete what was left for it, as a person watching would see.
+//
+//   bench-inproc --side=appshell|qt [Google Benchmark options]   times one cycle per view
+//   bench-inproc --side=appshell|qt --rss=1000,10000              resident memory after cycles
+//   bench-inproc --side=appshell|qt --grab=DIR                    PNGs of the windows, to compare
+#include "admin/program.h"
+#include "admin/zylAppAdmin.h"
+#include "app/modules.h"
+#include "forms/fmMain.h"
+#include "qtwindows.h"
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What both sides offer: the three commands of the view menu in registry order, the close command.
+struct TSide {
+    virtual ~TSide() = default;
+    virtual void Command(int AIndex) = 0;
+    virtual void CloseView() = 0;
+};
+
+struct TAppshellSide final : TSide {
+    appshell::TfrmMain* Main = static_cast<appshell::TfrmMain*>(vcl::Application->MainForm());
+    void Command(int AIndex) override { Main->aaaa1->Items(AIndex)->Click(); }
+    void CloseView() override { Main->N1->Click(); }
+};
+
+struct TQtSide final : TSide {
+    qtcmp::TMainWindow* Main;
+    QAction* Close = nullptr;
+    explicit TQtSide(qtcmp::TMainWindow* AMain) : Main(AMain) {
+        // The first menu's first item is "현재작업닫기".
+        auto* bar = Main->findChild<QMenuBar*>();
+        Close = bar->actions().at(0)->menu()->actions().at(0);
+    }
+    void Command(int AIndex) override { Main->Command(AIndex)->trigger(); }
+    void CloseView() override { Close->trigger(); }
+};
+
+TSide* Side = nullptr;
+
+// Paints what changed and deletes what was left for the loop.
+void Pump() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The two normal views: command 0 "일반 작업폼 1" (with a menu) and command 2 "일반 작업폼".
+void Cycle(int ACommand) {
+    Side->Command(ACommand);
+    Pump();
+    Side->CloseView();
+    Pump();
+}
+
+void BM_OpenClose(benchmark::State& AState) {
+    const int command = static_cast<int>(AState.range(0));
+    Cycle(command); // the first opening builds caches on both sides alike
+    for (auto _ : AState)
+        Cycle(command);
+}
+BENCHMARK(BM_OpenClose)->ArgName("view")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// One line of JSON: resident memory before any cycle and after each count of cycles, a cycle
+// being an open and close of one normal view, the two taking turns.
+void RunResident(const std::vector<long>& ACounts) {
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    std::printf("{\"rss_kb\": {\"0\": %ld", ResidentKb());
+    long done = 0;
+    for (long count : ACounts) {
+        for (; done < count; ++done)
+            Cycle(done % 2 == 0 ? 0 : 2);
+        std::printf(", \"%ld\": %ld", count, ResidentKb());
+    }
+    std::printf("}}\n");
+    std::fflush(stdout);
+}
+
+QWidget* VisibleWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr)
+        return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && w->inherits("QMenu") == false)
+            return w;
+    return nullptr;
+}
+
+void Grab(const std::string& ADir, const char* AName) {
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    if (QWidget* w = VisibleWindow())
+        w->grab().save(QString::fromStdString(ADir + "/" + AName + ".png"));
+}
+
+// The main window, each normal view open in it, and the modal view's dialog.
+void RunGrab(const std::string& ADir) {
+    Grab(ADir, "main");
+    Side->Command(0);
+    Grab(ADir, "sub1");
+    Side->CloseView();
+    Side->Command(2);
+    Grab(ADir, "sub3");
+    Side->CloseView();
+    QTimer::singleShot(50, [ADir] {
+        Grab(ADir, "sub2");
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    Side->Command(1);
+    Grab(ADir, "main-after");
+}
+
+struct TOptions {
+    bool Appshell = true;
+    std::vector<long> Resident;
+    std::string GrabDir;
+};
+TOptions Options;
+int BenchArgc = 0;
+char** BenchArgv = nullptr;
+
+void RunChosen() {
+    if (!Options.GrabDir.empty()) {
+        // A blinking caret would make two pictures of the same window differ.
+        QApplication::setCursorFlashTime(0);
+        RunGrab(Options.GrabDir);
+    } else if (!Options.Resident.empty()) {
+        RunResident(Options.Resident);
+    } else {
+        benchmark::Initialize(&BenchArgc, BenchArgv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+}
+
+void AppshellBody() {
+    using appshell::AppAdmin;
+    AppAdmin->LoginFormClassName.clear();
+    AppAdmin->MainFormClassName = "TfrmMain";
+    // Runs once the loop has shown the main window.
+    vcl::Application->Post([] {
+        TAppshellSide side;
+        Side = &side;
+        RunChosen();
+        Side = nullptr;
+        vcl::Application->Terminate();
+    });
+    AppAdmin->Run();
+}
+
+int RunQt(int& argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    QApplication app(argc, argv);
+    qtcmp::TMainWindow window(qtcmp::TitleFromExeName(QString::fromLocal8Bit(argv[0])));
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QTimer::singleShot(0, [&] {
+        TQtSide side(&window);
+        Side = &side;
+        RunChosen();
+        Side = nullptr;
+        QCoreApplication::quit();
+    });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Our options are taken out; the rest goes to Google Benchmark.
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--side=appshell") {
+            Options.Appshell = true;
+        } else if (arg == "--side=qt") {
+            Options.Appshell = false;
+        } else if (arg.rfind("--rss=", 0) == 0) {
+            std::stringstream list(arg.substr(6));
+            for (std::string item; std::getline(list, item, ',');)
+                Options.Resident.push_back(std::stol(item));
+        } else if (arg.rfind("--grab=", 0) == 0) {
+            Options.GrabDir = arg.substr(7);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    rest.push_back(nullptr);
+    BenchArgc = static_cast<int>(rest.size()) - 1;
+    BenchArgv = rest.data();
+    int qtArgc = 1;
+    if (Options.Appshell)
+        return appshell::RunProgram(qtArgc, argv, appshell::ProgramModules(), AppshellBody);
+    return RunQt(qtArgc, argv);
+}

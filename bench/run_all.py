@@ -1,0 +1,326 @@
+"""Runs every benchmark of bench/ against the built programs and prints one table (Markdown).
+
+    run_all.py --build DIR [--runs N] [--cycles N] [--quick] [--json OUT]
+
+Start-up runs on a private Xvfb without a window manager; appshell and the raw-Qt comparator
+alternate, A B A B. The in-process benchmarks run on the same display, the scaling ones on Qt's
+offscreen platform. Nothing here judges a figure: the table only says where the targets stand.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import frame_watch  # noqa: E402
+
+LOGIN_TITLE = "frmLogin"
+MAIN_TITLE = "frmMain"
+
+
+class Desktop:
+    """A private Xvfb and the environment the programs run in."""
+
+    def __init__(self, root):
+        self.root = root
+        for sub in ("home", "config", "cache", "runtime"):
+            os.makedirs(os.path.join(root, sub), mode=0o700, exist_ok=True)
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", "1280x1024x24"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 20
+        with os.fdopen(read_fd, "rb") as f:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                chunk = f.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.close()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "HOME": os.path.join(root, "home"),
+            "XDG_CONFIG_HOME": os.path.join(root, "config"),
+            "XDG_CACHE_HOME": os.path.join(root, "cache"),
+            "XDG_RUNTIME_DIR": os.path.join(root, "runtime"),
+            # A bus that does not exist: nothing starts one, for either program.
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(root, "no-bus"),
+            "QT_QPA_PLATFORM": "xcb",
+            "DISPLAY": self.display,
+        }
+
+    def close(self):
+        if self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def startup(desktop, programs, title, runs, settle, shots=None):
+    """Alternates the programs run by run; returns {name: [figures...]}."""
+    results = {name: [] for name, _ in programs}
+    for i in range(runs + 1):  # the first round warms the file cache and is not counted
+        for name, argv in programs:
+            shot = None
+            if shots is not None and i == 1:
+                shot = os.path.join(shots, f"{name}-{title}.png")
+            figures = frame_watch.measure(argv, desktop.env, desktop.display, title, settle=settle,
+                                          screenshot=shot)
+            if i > 0:
+                results[name].append(figures)
+    return results
+
+
+def run_json(argv, env, timeout=600):
+    out = subprocess.run(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                         timeout=timeout)
+    if out.returncode != 0:
+        raise RuntimeError(f"{' '.join(argv)} failed ({out.returncode}):\n{out.stderr[-2000:]}")
+    return out.stdout
+
+
+def google_benchmark(argv, env, extra):
+    text = run_json(argv + ["--benchmark_format=json"] + extra, env)
+    data = json.loads(text[text.index("{"):])
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name = b.get("run_name", b["name"])
+        runs.setdefault(name, []).append(b)
+    return runs
+
+
+def files_equal(a, b):
+    try:
+        with open(a, "rb") as fa, open(b, "rb") as fb:
+            return fa.read() == fb.read()
+    except OSError:
+        return False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--cycles", type=int, default=10000)
+    parser.add_argument("--settle", type=float, default=1.0)
+    parser.add_argument("--quick", action="store_true", help="one run each, few cycles: a smoke run")
+    parser.add_argument("--json")
+    args = parser.parse_args()
+    if args.quick:
+        args.runs, args.cycles, args.settle = 1, 20, 0.2
+
+    build = os.path.abspath(args.build)
+    appshell = os.path.join(build, "app", "appshell")
+    nologin = os.path.join(build, "bench", "appshell-nologin")
+    qt = os.path.join(build, "bench", "appshell-qt")
+    inproc = os.path.join(build, "bench", "bench-inproc")
+    scaling = os.path.join(build, "bench", "bench-scaling")
+    passwd = os.path.join(build, "tools", "appshell-passwd")
+    for path in (appshell, nologin, qt, inproc, scaling, passwd):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"run_all: {path} is not built")
+
+    started = time.monotonic()
+    root = tempfile.mkdtemp(prefix="appshell-bench-")
+    desktop = Desktop(root)
+    report = {}
+    try:
+        store = os.path.join(root, "credentials")
+        subprocess.run([passwd, "--file", store, "add", "demo"], input="demo1234\n", text=True, check=True,
+                       env=dict(desktop.env, APPSHELL_PWHASH_LIMITS="min"), stdout=subprocess.DEVNULL)
+        desktop.env["APPSHELL_CREDENTIALS"] = store
+        desktop.env["APPSHELL_PWHASH_LIMITS"] = "min"
+        shots = os.path.join(root, "shots")
+        os.makedirs(shots)
+
+        report["login"] = startup(desktop, [("appshell", [appshell]), ("qt", [qt])], LOGIN_TITLE,
+                                  args.runs, args.settle, shots)
+        report["main"] = startup(desktop, [("appshell", [nologin]), ("qt", [qt, "--no-login"])], MAIN_TITLE,
+                                 args.runs, args.settle, shots)
+
+        # Pixels of every window, one side against the other.
+        same = {
+            "login": files_equal(os.path.join(shots, f"appshell-{LOGIN_TITLE}.png"),
+                                 os.path.join(shots, f"qt-{LOGIN_TITLE}.png")),
+            "main": files_equal(os.path.join(shots, f"appshell-{MAIN_TITLE}.png"),
+                                os.path.join(shots, f"qt-{MAIN_TITLE}.png")),
+        }
+        for side in ("appshell", "qt"):
+            os.makedirs(os.path.join(shots, side))
+            run_json([inproc, f"--side={side}", f"--grab={os.path.join(shots, side)}"], desktop.env)
+        for view in ("sub1", "sub3", "sub2"):
+            same[view] = files_equal(os.path.join(shots, "appshell", view + ".png"),
+                                     os.path.join(shots, "qt", view + ".png"))
+        report["same_pixels"] = same
+
+        # Open+close cycles, the sides alternating process by process.
+        reps = ["--benchmark_repetitions=3" if args.quick else "--benchmark_repetitions=5",
+                "--benchmark_min_time=0.05" if args.quick else "--benchmark_min_time=0.3"]
+        cycles = {"appshell": {}, "qt": {}}
+        for _ in range(1 if args.quick else 2):
+            for side in ("appshell", "qt"):
+                for name, runs in google_benchmark([inproc, f"--side={side}"], desktop.env, reps).items():
+                    cycles[side].setdefault(name, []).extend(r["real_time"] for r in runs)
+        report["cycles_us"] = cycles
+
+        counts = sorted({min(1000, args.cycles), args.cycles})
+        resident = {}
+        for side in ("appshell", "qt"):
+            out = run_json([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))], desktop.env)
+            resident[side] = json.loads(out.strip().splitlines()[-1])["rss_kb"]
+        report["cycle_rss_kb"] = resident
+
+        scale_env = dict(desktop.env, QT_QPA_PLATFORM="offscreen")
+        scale_extra = ["--benchmark_min_time=0.02"] if args.quick else ["--benchmark_min_time=0.2"]
+        report["scaling"] = {name: runs[0] for name, runs in
+                             google_benchmark([scaling], scale_env, scale_extra).items()}
+    finally:
+        desktop.close()
+        shutil.rmtree(root, ignore_errors=True)
+    report["seconds"] = time.monotonic() - started
+
+    if args.json:
+        with open(args.json, "w", encoding="utf-8") as f:
+            json.dump(report, f, indent=1)
+    print_table(report, args)
+
+
+def fmt_range(values, digits=1):
+    return f"{median(values):.{digits}f} [{min(values):.{digits}f}–{max(values):.{digits}f}]"
+
+
+def print_table(r, args):
+    rows = []
+
+    def row(what, a="", b="", ratio="", target=""):
+        rows.append((what, a, b, ratio, target))
+
+    def verdict(ok):
+        return "met" if ok else "NOT met"
+
+    for key, label in (("login", "login dialog"), ("main", "main window, login skipped")):
+        a = [x["exec_to_frame_ms"] for x in r[key]["appshell"]]
+        b = [x["exec_to_frame_ms"] for x in r[key]["qt"]]
+        ratios = [x / y for x, y in zip(a, b)]
+        row(f"start-up to first frame, {label} (ms, median [min–max], n={len(a)})",
+            fmt_range(a), fmt_range(b), fmt_range(ratios, 3),
+            f"≤ 1.00: {verdict(median(ratios) <= 1.0)}")
+    for key, label in (("login", "login dialog"), ("main", "main window")):
+        for field, what in (("peak_kb", "peak at first frame"), ("steady_rss_kb", f"steady ({args.settle:g} s later)")):
+            a = [x[field] for x in r[key]["appshell"]]
+            b = [x[field] for x in r[key]["qt"]]
+            ratio = median(a) / median(b)
+            row(f"resident memory, {label}, {what} (MiB, median)", f"{median(a) / 1024:.1f}",
+                f"{median(b) / 1024:.1f}", f"{ratio:.3f}", f"within 3%: {verdict(ratio <= 1.03)}")
+        peaks = [x["steady_peak_kb"] for x in r[key]["appshell"]], [x["steady_peak_kb"] for x in r[key]["qt"]]
+        ratio = median(peaks[0]) / median(peaks[1])
+        row(f"resident memory, {label}, peak until steady (MiB, median)", f"{median(peaks[0]) / 1024:.1f}",
+            f"{median(peaks[1]) / 1024:.1f}", f"{ratio:.3f}", f"within 3%: {verdict(ratio <= 1.03)}")
+
+    names = {"BM_OpenClose/view:0": "일반 작업폼 1 (frmSub1, with its menu)",
+             "BM_OpenClose/view:2": "일반 작업폼 (frmSub3)"}
+    for name, label in names.items():
+        a = r["cycles_us"]["appshell"].get(name, [])
+        b = r["cycles_us"]["qt"].get(name, [])
+        if not a or not b:
+            continue
+        ratio = median(a) / median(b)
+        row(f"open+close cycle, {label} (µs, median of {len(a)} repetitions [min–max])", fmt_range(a, 0),
+            fmt_range(b, 0), f"{ratio:.3f}", f"≤ 1.10: {verdict(ratio <= 1.10)}")
+    rss = r["cycle_rss_kb"]
+    keys = sorted(rss["appshell"], key=int)
+    for k in keys:
+        row(f"resident memory after {int(k):,} cycles (MiB)", f"{rss['appshell'][k] / 1024:.2f}",
+            f"{rss['qt'][k] / 1024:.2f}", f"{rss['appshell'][k] / rss['qt'][k]:.3f}")
+    if len(keys) >= 3:
+        grow = {s: (rss[s][keys[-1]] - rss[s][keys[-2]]) for s in ("appshell", "qt")}
+        row(f"growth from {int(keys[-2]):,} to {int(keys[-1]):,} cycles (KiB)", f"{grow['appshell']:+d}",
+            f"{grow['qt']:+d}", "", f"none: {verdict(grow['appshell'] <= 0)}")
+
+    s = r["scaling"]
+
+    def per(name, count, unit_ns):
+        b = s.get(name)
+        if b is None:
+            return None
+        t = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+        return t / count / unit_ns
+
+    for base, label in (("BM_BuildCommands", "building the view commands"),
+                        ("BM_BuildCommandsAndShow", "building the view commands and first showing")):
+        cells = []
+        first = last = None
+        for n in (10, 100, 1000, 10000):
+            v = per(f"{base}/views:{n}/manual_time", n, 1e3)
+            if v is None:
+                continue
+            first = v if first is None else first
+            last = v
+            cells.append(f"{n:,}: {v:.2f}")
+        if cells:
+            thousand = per(f"{base}/views:1000/manual_time", 1000, 1e3)
+            growth = last / thousand if thousand else float("nan")
+            row(f"{label} (µs per view, by number of views)", "; ".join(cells), "",
+                f"{growth:.2f} (per view, 10,000 vs 1,000)", f"linear or better: {verdict(growth <= 1.5)}")
+    cells = []
+    first = last = None
+    for n in (10, 100, 1000, 10000):
+        v = per(f"BM_FindClass/classes:{n}", 1, 1)
+        if v is None:
+            continue
+        first = v if first is None else first
+        last = v
+        cells.append(f"{n:,}: {v:.0f}")
+    if cells:
+        row("FindClass (ns per lookup, by number of registered classes)", "; ".join(cells), "",
+            f"{last / first:.2f} (10,000 vs 10)", f"linear or better: {verdict(last / first <= 1000)}")
+    forms = ["TfrmMain", "TfrmLogin", "TfrmSub1", "TfrmSub2", "TfrmSub3"]
+    for base, label in (("BM_ParseDescription", "reading each form description: text only"),
+                        ("BM_ReadForm", "reading each form description: form built (hidden) and freed")):
+        cells = []
+        for i, form in enumerate(forms):
+            v = per(f"{base}/form:{i}", 1, 1e3)
+            if v is not None:
+                cells.append(f"{form} {v:.1f}")
+        if cells:
+            row(f"{label} (µs)", "; ".join(cells))
+    through = per("BM_CloseThroughInterceptor", 1, 1)
+    direct = per("BM_CloseDirect", 1, 1)
+    if through is not None and direct is not None:
+        row("one close event through the close interceptor (ns; handler bound directly)", f"{through:.2f}",
+            f"{direct:.2f}", f"{through / direct:.2f}")
+    same = r["same_pixels"]
+    row("same pixels, appshell and comparator (login, main, frmSub1, frmSub3, frmSub2)",
+        ", ".join("yes" if same[k] else "NO" for k in ("login", "main", "sub1", "sub3", "sub2")))
+
+    print("| measure | appshell | raw-Qt comparator | ratio | target |")
+    print("|---|---|---|---|---|")
+    for what, a, b, ratio, target in rows:
+        print(f"| {what} | {a} | {b} | {ratio} | {target} |")
+    print(f"\n{len(r['login']['appshell'])} start-up runs each, A B A B; benchmarks took {r['seconds']:.0f} s.")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,211 @@
+// How the shell's own machinery grows: building the view commands for 10 to 10,000 registered views
+// (on the real main window, hidden, and once more with its first showing), FindClass among 10 to
+// 10,000 registered classes, reading each form description (the text alone, and the form built
+// from it), and one firing of a close event through the close guard's interceptor.
+// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "admin/interceptor.h"
+#include "admin/program.h"
+#include "admin/zylAppAdmin.h"
+#include "app/modules.h"
+#include "fmLogin.form.h"
+#include "fmMain.form.h"
+#include "fmSub.form.h"
+#include "fmSub2.form.h"
+#include "fmSub3.form.h"
+#include "forms/fmSub.h"
+#include "vcl/description.h"
+#include "vcl/forms.h"
+#include "vcl/typinfo.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace appshell {
+// The administrator's private side: the benchmark times its command building alone.
+struct TAppAdminTestAccess {
+    static void BuildViewCommands(TAppAdmin& A) { A.BuildViewCommands(); }
+};
+} // namespace appshell
+
+namespace {
+
+using namespace vcl;
+using appshell::TAppAdmin;
+using Clock = std::chrono::steady_clock;
+
+void Pump() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// --- View commands -----------------------------------------------------------------------------
+
+// AViews registrations of the sample view, then a fresh main window (the application's main form)
+// whose commands are built in the timed part; with AShow its first showing is timed too.
+void BuildCommands(benchmark::State& AState, bool AShow) {
+    const int views = static_cast<int>(AState.range(0));
+    TAppAdmin admin;
+    for (int i = 0; i < views; ++i)
+        admin.RegisterView(classid<appshell::TfrmSub1>(), "View " + std::to_string(i), 1, appshell::vkNormal,
+                           i % 3);
+    for (auto _ : AState) {
+        TCustomForm* main = Application->CreateForm(FindClass("TfrmMain"));
+        const auto start = Clock::now();
+        appshell::TAppAdminTestAccess::BuildViewCommands(admin);
+        if (AShow) {
+            main->Show();
+            Pump();
+        }
+        AState.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        delete main;
+        Pump();
+    }
+    AState.counters["views"] = views;
+}
+
+void BM_BuildCommands(benchmark::State& AState) {
+    BuildCommands(AState, false);
+}
+void BM_BuildCommandsAndShow(benchmark::State& AState) {
+    BuildCommands(AState, true);
+}
+BENCHMARK(BM_BuildCommands)
+    ->ArgName("views")
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildCommandsAndShow)
+    ->ArgName("views")
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// --- Class lookup --------------------------------------------------------------------------------
+
+// AState.range(0) classes of our own registered next to the program's; each lookup names one of
+// them in other letter case than it was registered with.
+void BM_FindClass(benchmark::State& AState) {
+    const int count = static_cast<int>(AState.range(0));
+    std::vector<std::unique_ptr<TMetaClass>> classes;
+    std::vector<std::string> lookups;
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "TBenchClass%05d", i);
+        classes.push_back(std::make_unique<TMetaClass>(name, classid<TComponent>(), nullptr));
+        RegisterClass(classes.back().get());
+        std::snprintf(name, sizeof name, "tbenchCLASS%05d", (i * 7919) % count);
+        lookups.emplace_back(name);
+    }
+    std::size_t next = 0;
+    for (auto _ : AState) {
+        benchmark::DoNotOptimize(FindClass(lookups[next]));
+        if (++next == lookups.size())
+            next = 0;
+    }
+    for (const auto& c : classes)
+        UnRegisterClass(c.get());
+    AState.counters["classes"] = count;
+}
+BENCHMARK(BM_FindClass)->ArgName("classes")->RangeMultiplier(10)->Range(10, 10000);
+
+// --- Form descriptions ---------------------------------------------------------------------------
+
+struct TFormCase {
+    const char* ClassName;
+    const TDescription* Text;
+};
+const TFormCase FormCases[] = {{"TfrmMain", &fmMain_form},
+                               {"TfrmLogin", &fmLogin_form},
+                               {"TfrmSub1", &fmSub_form},
+                               {"TfrmSub2", &fmSub2_form},
+                               {"TfrmSub3", &fmSub3_form}};
+
+void BM_ParseDescription(benchmark::State& AState) {
+    const TFormCase& form = FormCases[AState.range(0)];
+    AState.SetLabel(form.ClassName);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(ParseDescription(*form.Text));
+}
+BENCHMARK(BM_ParseDescription)->ArgName("form")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The form built from its description (classes looked up, components made, properties set, fields
+// and handlers bound) and destroyed again, hidden: no widget is made yet.
+void BM_ReadForm(benchmark::State& AState) {
+    const TFormCase& form = FormCases[AState.range(0)];
+    AState.SetLabel(form.ClassName);
+    const TClass cls = FindClass(form.ClassName);
+    for (auto _ : AState) {
+        TComponent* instance = cls->Create(nullptr);
+        benchmark::DoNotOptimize(instance);
+        delete instance;
+    }
+}
+BENCHMARK(BM_ReadForm)->ArgName("form")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// --- Close interceptor ---------------------------------------------------------------------------
+
+struct TSink : TObject {
+    int Calls = 0;
+    void Closed(TObject* /*Sender*/, TCloseAction& Action) {
+        ++Calls;
+        Action = caHide;
+    }
+};
+
+// The form's OnClose as the close procedure fires it, with the close guard's interceptor installed.
+void BM_CloseThroughInterceptor(benchmark::State& AState) {
+    TForm form(nullptr);
+    TSink sink;
+    appshell::TCloseEventInterceptor guard(&form, "OnClose", MakeMethod(&sink, MethodCode<&TSink::Closed>()),
+                                           false);
+    for (auto _ : AState) {
+        TCloseAction action = caHide;
+        form.OnClose(&form, action);
+        benchmark::DoNotOptimize(action);
+    }
+    benchmark::DoNotOptimize(sink.Calls);
+}
+BENCHMARK(BM_CloseThroughInterceptor);
+
+// The same handler bound straight to OnClose: what the interceptor adds is the difference.
+void BM_CloseDirect(benchmark::State& AState) {
+    TForm form(nullptr);
+    TSink sink;
+    form.OnClose = TCloseEvent::Bind<&TSink::Closed>(&sink);
+    for (auto _ : AState) {
+        TCloseAction action = caHide;
+        form.OnClose(&form, action);
+        benchmark::DoNotOptimize(action);
+    }
+    benchmark::DoNotOptimize(sink.Calls);
+}
+BENCHMARK(BM_CloseDirect);
+
+int BenchArgc = 0;
+char** BenchArgv = nullptr;
+
+void Body() {
+    benchmark::Initialize(&BenchArgc, BenchArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No display is needed; an explicit platform is left alone.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    BenchArgc = argc;
+    BenchArgv = argv;
+    int qtArgc = 1;
+    return appshell::RunProgram(qtArgc, argv, appshell::ProgramModules(), Body);
+}
