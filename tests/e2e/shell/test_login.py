@@ -1,0 +1,180 @@
+"""The login dialog of the real program and what follows it: the main window after an accepted
+login, the end of the program after "취소", the close box or too many rejected attempts, and the
+report of a main window class that nobody registered (test build appshell-e2e-noclass); the test
+build without a login dialog (appshell-e2e-nologin) starts at the main window.
+"""
+
+import desktop
+from desktop import DesktopTestCase, Rect
+from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, DEMO_USER, LOGIN_OUTER, MAIN_OUTER, StoreMixin,
+                      count, dismiss, is_red, message_box, type_credentials, wait_login)
+
+# The dialog's "취소" button as its description places it (client coordinates).
+CANCEL = Rect(168, 152, 75, 25)
+
+
+def red_columns(image, gap=8):
+    """The runs of picture columns that hold red pixels, as (first, last) pairs left to right; runs
+    closer than `gap` columns are one."""
+    columns = [x for x in range(image.width) if any(is_red(image.pixel(x, y)) for y in range(image.height))]
+    runs = []
+    for x in columns:
+        if runs and x - runs[-1][1] <= gap:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    return [tuple(run) for run in runs]
+
+
+def center(rect):
+    return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+class LoginTest(StoreMixin, DesktopTestCase):
+    def test_accepted_login_leads_to_the_main_window_with_tool_bar_and_menus(self):
+        app = self.start_shell()
+        login = wait_login(app)
+        self.assertEqual(login.outer_geometry(), LOGIN_OUTER)
+        login.screenshot("login")
+        type_credentials(self.desktop, login, DEMO_USER, DEMO_PASSWORD)
+        main = app.wait_window(title="frmMain")
+        login.wait_gone()
+        main.wait_painted()
+        self.assertEqual(main.outer_geometry(), MAIN_OUTER)
+        self.assertEqual([w.title for w in app.windows()], ["frmMain"])
+        main.screenshot("main")
+
+        # Three red pictures side by side on the tool bar (one per view button), nothing else red
+        # in the window, and nothing in the client area below the tool bar yet.
+        client = main.grab(outer=False)
+        self.assertEqual(len(red_columns(client.crop(0, 0, client.width, 80))), 3)
+        self.assertEqual(count(client, is_red), count(client.crop(0, 0, client.width, 80), is_red))
+        self.assertTrue(client.crop(0, 90, client.width, client.height - 90).is_blank(),
+                        "the client area below the tool bar is not empty")
+
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_enter_in_the_user_id_field_submits(self):
+        app = self.start_shell()
+        login = wait_login(app)
+        login.activate()
+        self.desktop.key("Tab")  # to the password field, selecting its text
+        self.desktop.type_text(DEMO_PASSWORD)
+        self.desktop.key("shift+Tab")  # back, selecting the user id's text
+        self.desktop.type_text(DEMO_USER)
+        self.desktop.key("Return")
+        main = app.wait_window(title="frmMain")
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_cancel_close_box_and_alt_f4_end_the_program_with_0(self):
+        ways = {
+            "취소": lambda login: login.click(*center(CANCEL)),
+            "close box": lambda login: login.close(),
+            "alt+F4": lambda login: self.desktop.key("alt+F4"),
+        }
+        for way, end in ways.items():
+            with self.subTest(way=way):
+                app = self.start_shell(name=way)
+                login = wait_login(app)
+                login.activate()
+                # Escape does nothing: no button of the dialog is its cancel button.
+                self.desktop.key("Escape")
+                login.sync()
+                self.assertTrue(login.exists() and app.running, app.describe())
+                self.assertEqual(app.windows(), [login])
+                end(login)
+                self.assertEqual(app.wait_exit(), 0, app.describe())
+                self.assertEqual(app.stderr(), "")
+
+    def test_rejected_login_shows_a_message_and_keeps_the_dialog(self):
+        app = self.start_shell()
+        login = wait_login(app)
+        # An unknown user id, then a wrong password: each is refused with a message box, after
+        # which the dialog is still there, the password field emptied and focused.
+        type_credentials(self.desktop, login, "nobody", DEMO_PASSWORD)
+        box = message_box(app, login)
+        self.desktop.screenshot("rejected")
+        self.assertTrue(login.exists())
+        self.assertNotIn("frmMain", [w.title for w in app.windows()])
+        dismiss(self.desktop, box)
+        login.activate()
+        self.desktop.key("shift+Tab")
+        self.desktop.type_text(DEMO_USER)
+        self.desktop.key("Tab")
+        self.desktop.type_text("wrong")
+        self.desktop.key("Return")
+        dismiss(self.desktop, message_box(app, login))
+        login.wait_painted()
+        login.screenshot("after-rejections")
+        # Typed straight into the field that has the focus, with nothing to type over.
+        login.activate()
+        self.desktop.type_text(DEMO_PASSWORD)
+        self.desktop.key("Return")
+        main = app.wait_window(title="frmMain")
+        login.wait_gone()
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_the_fifth_rejection_in_a_row_ends_the_program_with_0(self):
+        near_misses = [("nobody", DEMO_PASSWORD), ("DEMO", DEMO_PASSWORD), (DEMO_USER, "Demo1234"),
+                       (DEMO_USER, DEMO_PASSWORD + "5"), (DEMO_USER, "")]
+        self.assertEqual(len(near_misses), ATTEMPT_LIMIT)
+        app = self.start_shell()
+        login = wait_login(app)
+        for attempt, (user, password) in enumerate(near_misses, start=1):
+            with self.subTest(attempt=attempt, user=user, password=password):
+                # After a rejection the password field has the focus: back to the user id.
+                type_credentials(self.desktop, login, user, password, click=attempt > 1)
+                box = message_box(app, login)
+                self.assertTrue(login.exists())
+                self.assertNotIn("frmMain", [w.title for w in app.windows()])
+                if attempt == ATTEMPT_LIMIT:
+                    self.desktop.screenshot("attempt-limit")
+                dismiss(self.desktop, box)
+                if attempt < ATTEMPT_LIMIT:
+                    self.assertTrue(app.running and login.exists(), app.describe())
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_unregistered_main_window_class_is_reported_and_exits_with_1(self):
+        # With a login dialog, the class is looked up only after the dialog has ended.
+        app = self.start_shell("APPSHELL_E2E_NOCLASS", name="accepted")
+        login = wait_login(app)
+        self.assertTrue(app.running)
+        self.assertNotIn("TfrmNothing", app.stderr())
+        type_credentials(self.desktop, login, DEMO_USER, DEMO_PASSWORD)
+        box = message_box(app, login)
+        login.wait_gone()
+        app.wait_output(r"Class TfrmNothing not found", stream="stderr")
+        box.screenshot("class-not-found")
+        self.assertEqual(app.windows(), [box])
+        dismiss(self.desktop, box)
+        self.assertEqual(app.wait_exit(), 1, app.describe())
+
+    def test_unregistered_main_window_class_after_a_cancelled_login_still_exits_with_1(self):
+        # The main window is made also after a refused login (its loop would end at once), so the
+        # lookup fails all the same.
+        app = self.start_shell("APPSHELL_E2E_NOCLASS")
+        login = wait_login(app)
+        login.click(*center(CANCEL))
+        box = message_box(app, login)
+        login.wait_gone()
+        app.wait_output(r"Class TfrmNothing not found", stream="stderr")
+        box.screenshot("class-not-found-after-cancel")
+        dismiss(self.desktop, box)
+        self.assertEqual(app.wait_exit(), 1, app.describe())
+
+    def test_without_a_login_class_the_main_window_comes_first(self):
+        app = self.start([desktop.program_from_env("APPSHELL_E2E_NOLOGIN")], env=self.store.env)
+        first = app.wait_window()
+        first.wait_title("frmMain")
+        first.wait_painted()
+        self.assertEqual(app.windows(), [first])
+        self.assertEqual(first.outer_geometry(), MAIN_OUTER)
+        first.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+
+if __name__ == "__main__":
+    desktop.main()
