@@ -9,13 +9,11 @@ using namespace vcl;
 VCL_PUBLISH(TEventInterceptor) {}
 VCL_PUBLISH(TCloseEventInterceptor) {}
 
-TEventInterceptor::TEventInterceptor(TObject* AInstance, const std::string& AEventName, THandlerRef AHandler,
+TEventInterceptor::TEventInterceptor(TObject* AInstance, std::string AEventName, THandlerRef AHandler,
                                      bool ACallBefore)
-    : FCallBefore(false), FInstance(AInstance), FEventName(AEventName) {
-    FSavedHandler = GetMethodProp(FInstance, FEventName); // an unknown name ends construction here
-    FHandler = AHandler;
-    FCallBefore = ACallBefore;
-}
+    : FCallBefore(ACallBefore), FInstance(AInstance), FEventName(std::move(AEventName)), FHandler(AHandler),
+      // An unknown name ends construction here, before anything is installed.
+      FSavedHandler(GetMethodProp(FInstance, FEventName)) {}
 
 TEventInterceptor::~TEventInterceptor() {
     SetMethodProp(FInstance, FEventName, FSavedHandler);

@@ -15,13 +15,13 @@ class TEventInterceptor : public vcl::TObject {
 public:
     // AInstance is not owned. Raises EPropertyError "Property %s does not exist" when AInstance has
     // no published property AEventName; the event is then left untouched.
-    TEventInterceptor(vcl::TObject* AInstance, const std::string& AEventName, vcl::THandlerRef AHandler,
+    TEventInterceptor(vcl::TObject* AInstance, std::string AEventName, vcl::THandlerRef AHandler,
                       bool ACallBefore);
     // Writes the saved handler back into the event, whatever the event holds now.
     ~TEventInterceptor() override;
 
 protected:
-    bool FCallBefore;
+    bool FCallBefore = false;
     vcl::TObject* FInstance;
     std::string FEventName;
     vcl::THandlerRef FHandler;

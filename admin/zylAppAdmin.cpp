@@ -8,6 +8,7 @@
 #include "vcl/menus.h"
 
 #include <memory>
+#include <ranges>
 #include <vector>
 
 namespace appshell {
@@ -135,8 +136,8 @@ void TAppAdmin::BuildViewCommands() {
         auto* separator = new TToolButton(toolBar);
         separator->SetStyle(tbsSeparator);
         separator->SetParent(toolBar);
-        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
-            (*it)->SetParent(toolBar);
+        for (TToolButton* button : std::ranges::reverse_view(buttons))
+            button->SetParent(toolBar);
     }
 }
 

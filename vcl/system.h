@@ -106,7 +106,8 @@ struct TMethodThunk<Method> {
 // The Code of a member function, e.g. MethodCode<&TfrmMain::N1Click>().
 template <auto Method>
 TCodePointer MethodCode() {
-    return reinterpret_cast<TCodePointer>(&TMethodThunk<Method>::Call);
+    // Stored under the neutral type and cast back to its own type by the event that calls it.
+    return reinterpret_cast<TCodePointer>(&TMethodThunk<Method>::Call); // NOLINT(*-reinterpret-cast)
 }
 
 // A typed event property: stores the pair and calls Code with Data as the receiving object.
@@ -133,8 +134,11 @@ public:
 
     // Calls the handler when one is assigned.
     void operator()(A... Args) const {
-        if (FRef.Code != nullptr)
-            reinterpret_cast<Routine>(FRef.Code)(FRef.Data, std::forward<A>(Args)...);
+        if (FRef.Code == nullptr)
+            return;
+        const auto routine =
+            reinterpret_cast<Routine>(FRef.Code); // NOLINT(*-reinterpret-cast): see TCodePointer
+        routine(FRef.Data, std::forward<A>(Args)...);
     }
 
     static TSignatureId Signature() { return SignatureOf<A...>(); }

@@ -25,12 +25,16 @@ private:
     std::string FMessage;
 };
 
+// The arguments are class names, which cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VCL_EXCEPTION(Cls, Parent)                                                                           \
     class Cls : public Parent {                                                                              \
         VCL_CLASS(Cls, Parent)                                                                               \
     public:                                                                                                  \
         using Parent::Parent;                                                                                \
     };
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 VCL_EXCEPTION(EListError, Exception)
 VCL_EXCEPTION(EFilerError, Exception)

@@ -180,18 +180,16 @@ using Bare = std::remove_cvref_t<T>;
 template <class T>
 TValue ToValue(const T& V) {
     using B = Bare<T>;
-    if constexpr (std::is_same_v<B, bool>)
+    if constexpr (std::is_same_v<B, bool> || std::is_same_v<B, std::string>)
         return TValue(V);
-    else if constexpr (std::is_enum_v<B>)
+    else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>)
         return TValue(static_cast<std::int64_t>(V));
-    else if constexpr (std::is_integral_v<B>)
-        return TValue(static_cast<std::int64_t>(V));
-    else if constexpr (std::is_same_v<B, std::string>)
-        return TValue(V);
     else if constexpr (IsTSet<B>::value)
         return TValue(static_cast<std::int64_t>(V.Bits()));
     else if constexpr (std::is_pointer_v<B>)
-        return TValue(static_cast<TObject*>(const_cast<std::remove_const_t<std::remove_pointer_t<B>>*>(V)));
+        // A value in transit is a plain object pointer; the getter's constness is not the object's.
+        return TValue(static_cast<TObject*>(
+            const_cast<std::remove_const_t<std::remove_pointer_t<B>>*>(V))); // NOLINT(*-const-cast)
     else
         static_assert(sizeof(B) == 0, "unsupported property type");
 }
