@@ -70,17 +70,29 @@ void TViewManager::OpenView(TViewInfo* AViewInfo, TWinControl* AParent, TObject*
     }
 }
 
+// True when ASender is AView or one of the components it owns, directly or further down.
+bool TViewManager::OwnedByView(const TObject* ASender, const TComponent* AView) {
+    if (AView == nullptr)
+        return false;
+    for (auto* c = dyn_cast<TComponent>(ASender); c != nullptr; c = c->Owner())
+        if (c == AView)
+            return true;
+    return false;
+}
+
 void TViewManager::OpenNormalView(TViewInfo* AViewInfo, TWinControl* AParent, TObject* Sender) {
+    // A sender that the open view owns is destroyed with it by the close below; it is looked at
+    // now, while it exists, and counts as no action.
+    TAction* launchAction = OwnedByView(Sender, FActiveView.Get()) ? nullptr : dyn_cast<TAction>(Sender);
     if (!CloseActiveView())
         return;
 
     TCustomForm* view = CreateView(AViewInfo->FormClassName).release(); // owned through FActiveView
     FActiveView = view;
 
-    auto* action = dyn_cast<TAction>(Sender);
-    FLaunchAction = action;
-    if (action != nullptr)
-        action->SetEnabled(false);
+    FLaunchAction = launchAction;
+    if (launchAction != nullptr)
+        launchAction->SetEnabled(false);
 
     TCustomForm* mainForm = Application->MainForm();
     mainForm->SetCaption(Application->Title() + "-" + AViewInfo->Caption);

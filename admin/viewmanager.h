@@ -36,6 +36,7 @@ public:
 private:
     void OpenNormalView(TViewInfo* AViewInfo, vcl::TWinControl* AParent, vcl::TObject* Sender);
     void OpenModalView(TViewInfo* AViewInfo);
+    static bool OwnedByView(const vcl::TObject* ASender, const vcl::TComponent* AView);
 
     // The pointers clear themselves when their target goes, so that a main window destroyed
     // before the manager (it owns the action list and the embedded view) leaves nothing dangling.

@@ -123,6 +123,17 @@ TEST_F(ViewManager, SenderThatIsNotAnActionDisablesNothing) {
     EXPECT_EQ(Log().Destroyed, 2);
 }
 
+TEST_F(ViewManager, SenderOwnedByTheOpenViewIsNotRememberedAfterItGoes) {
+    Open(0);
+    auto* view = static_cast<TMenuView*>(Active());
+    // The view's own action asks for another view: it goes with the view it belongs to.
+    Manager()->OpenView(Info(2), Main(), view->Action1);
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->ClassType(), classid<TPlainView>());
+    EXPECT_EQ(Manager()->LaunchAction(), nullptr);
+    EXPECT_TRUE(Command(0)->Enabled());
+}
+
 TEST_F(ViewManager, UnknownViewKindOpensNothingButMakesTheActionList) {
     TViewInfo odd("TPlainView", "odd", 1, static_cast<TViewKind>(2), -1);
     EXPECT_EQ(Manager()->ActionList(), nullptr);
