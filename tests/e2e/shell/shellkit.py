@@ -31,7 +31,8 @@ MERGED_MENU_BAR = ["기본메뉴", "작업폼메뉴", "xxxxx", "dfefef"]
 VIEW_COMMANDS = ["일반 작업폼 1", "모달 작업폼", "일반 작업폼"]
 BASIC_ITEMS = ["현재작업닫기"]
 
-# The tool bar: buttons of ButtonWidth by ButtonHeight from its left edge, in command order.
+# The tool bar's ButtonWidth and ButtonHeight: its buttons are at least that wide (wider when a
+# caption needs it, all alike) and that high.
 BUTTON_WIDTH, BUTTON_HEIGHT = 65, 36
 
 
@@ -173,7 +174,10 @@ def command_item(root, name):
 
 def wait_main_tree(acc, app):
     """The main window's tree once its tool bar holds its buttons."""
-    return acc.wait_tree(app, until=lambda r: r.has(role="menu bar") and r.has(role="push button", name="모달 작업폼"),
+    def ready(root):
+        return root.has(role="menu bar") and root.has(role="push button", name="모달 작업폼")
+
+    return acc.wait_tree(app, until=ready,
                          what="the main window's menu bar and tool buttons")
 
 

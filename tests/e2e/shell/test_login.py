@@ -36,6 +36,11 @@ class LoginTest(StoreMixin, DesktopTestCase):
         login = wait_login(app)
         self.assertEqual(login.outer_geometry(), LOGIN_OUTER)
         login.screenshot("login")
+        # A fixed dialog frame: a request for another size changes nothing.
+        client = login.geometry()
+        self.desktop.xdotool("windowsize", login.id, client.width + 100, client.height + 100)
+        login.sync()
+        self.assertEqual(login.outer_geometry(), LOGIN_OUTER)
         type_credentials(self.desktop, login, DEMO_USER, DEMO_PASSWORD)
         main = app.wait_window(title="frmMain")
         login.wait_gone()
@@ -65,6 +70,25 @@ class LoginTest(StoreMixin, DesktopTestCase):
         self.desktop.type_text(DEMO_USER)
         self.desktop.key("Return")
         main = app.wait_window(title="frmMain")
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_typing_as_soon_as_the_dialog_opens_replaces_the_user_ids_text(self):
+        # The user id field has the focus when the dialog opens, and an edit field that gets the
+        # focus other than by a click selects its text (AutoSelect): a person types over "Edit1"
+        # without selecting it first, as Tab lets them type over the password field's text.
+        app = self.start_shell()
+        login = wait_login(app)
+        login.activate()
+        self.desktop.type_text(DEMO_USER)
+        self.desktop.key("Tab")
+        self.desktop.type_text(DEMO_PASSWORD)
+        login.screenshot("typed-straight-away")
+        self.desktop.key("Return")
+        # Next comes the main window, or a message box over the dialog that refuses the login.
+        main = message_box(app, login)
+        self.assertEqual(main.title, "frmMain", "the login was refused: the typed user id was added to the "
+                         "field's text \"Edit1\" instead of replacing it")
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
 

@@ -8,9 +8,9 @@ import a11y
 import desktop
 from a11y import AccessibilityTestCase
 from desktop import Rect, wait_until
-from shellkit import (BASIC_ITEMS, BUTTON_HEIGHT, MAIN_OUTER, MENU_BAR, MERGED_MENU_BAR, MODAL_SIZE, VIEW_COMMANDS,
-                      StoreMixin, choose, click_tool_button, command_item, count, is_dark, is_red, log_in,
-                      menu_entries, menu_items, tool_bar, tool_buttons, wait_main_tree)
+from shellkit import (BASIC_ITEMS, BUTTON_HEIGHT, BUTTON_WIDTH, MAIN_OUTER, MENU_BAR, MERGED_MENU_BAR, MODAL_SIZE,
+                      VIEW_COMMANDS, StoreMixin, choose, click_tool_button, command_item, count, is_dark, is_red,
+                      log_in, menu_entries, menu_items, tool_bar, tool_buttons, wait_main_tree)
 
 # The modal view's buttons as its description places them (client coordinates).
 MODAL_OK = Rect(240, 312, 75, 25)
@@ -19,6 +19,11 @@ MODAL_CANCEL = Rect(336, 312, 75, 25)
 
 def center(rect):
     return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+def below_the_edit_field(image):
+    """The modal view's picture below its edit field, whose cursor blinks."""
+    return image.crop(0, 280, image.width, image.height - 280).rgb
 
 
 def below_tool_bar(main, root):
@@ -67,6 +72,7 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
             self.assertEqual(right.extents.x, left.extents.right, root.outline())
         self.assertEqual({(b.extents.y, b.extents.width, b.extents.height) for b in buttons},
                          {(bar.y, buttons[0].extents.width, BUTTON_HEIGHT)})
+        self.assertGreaterEqual(buttons[0].extents.width, BUTTON_WIDTH)
         others = [n for n in tool_bar(root).children if n.role != "push button" and n.showing]
         self.assertEqual(len(others), 1, tool_bar(root).outline())
         separator = others[0].extents
@@ -80,12 +86,23 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
         for button in buttons:
             with self.subTest(button=button.name):
                 image = self.grab_screen_rect(button.extents)
-                red_rows = [y for y in range(image.height) if any(is_red(image.pixel(x, y)) for x in range(image.width))]
+                red_rows = [y for y in range(image.height)
+                            if any(is_red(image.pixel(x, y)) for x in range(image.width))]
                 self.assertTrue(red_rows, "no picture")
                 self.assertLess(max(red_rows), image.height // 2 + 2)
                 caption = image.crop(0, max(red_rows) + 2, image.width, image.height - max(red_rows) - 2)
                 self.assertGreater(count(caption, is_dark), 20, "no caption under the picture")
         main.screenshot("tool-bar")
+
+        # Hovering a button shows its hint, the command's caption, in a tool tip.
+        for button in (buttons[1], buttons[0]):
+            with self.subTest(tool_tip=button.name):
+                self.desktop.move_pointer(*button.center())
+                tip = self.a11y.wait_node(app, role="tool tip", name=button.name)
+                self.assertTrue(tip.showing, tip.states)
+                self.assertTrue(app.popups())
+                self.desktop.park_pointer()
+                self.a11y.wait_gone(app, role="tool tip")
 
         # The real menu opens on a real click, its items top to bottom in the same order.
         choose_menu = self.a11y.wait_node(app, role="menu item", name="작업폼메뉴",
@@ -157,6 +174,27 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
 
+    def test_embedded_view_follows_the_size_of_the_main_window(self):
+        app, main, root = self.start_main()
+        choose(self.a11y, app, "작업폼메뉴", "일반 작업폼 1")
+        main.wait_title("appshell-일반 작업폼 1")
+        for width, height in ((1000, 700), (640, 480)):
+            with self.subTest(size=(width, height)):
+                self.desktop.xdotool("windowsize", main.id, width, height)
+                wait_until(lambda: tuple(main.geometry())[2:] == (width, height), 10, "the new size")
+                root = self.a11y.wait_tree(app, until=lambda r: r.has(name="frmSub1")
+                                           and r.find(name="frmSub1").extents.width == width)
+                area = below_tool_bar(main, root)
+                self.assertEqual(tool_bar(root).extents.width, width)
+                self.assertEqual(root.find(name="frmSub1").extents, area, root.outline())
+                panel = root.find(name="Panel1").extents
+                self.assertEqual((panel.x, panel.y, panel.width), (area.x, area.y, width))
+        self.desktop.park_pointer()
+        main.wait_painted()
+        main.screenshot("view-1-resized")
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
     def test_close_current_work_without_a_view_changes_nothing(self):
         app, main, root = self.start_main()
         area = below_tool_bar(main, root)
@@ -196,7 +234,7 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
             with self.subTest(opened_by=opened_by, closed_by=closed_by):
                 open_it()
                 dialog = app.wait_window(title="모달 작업폼")
-                dialog.wait_painted()
+                shown = dialog.wait_painted()
                 self.assertEqual(dialog.outer_geometry(), centred)
                 dialog.screenshot(f"modal-{index + 1}")
                 if index == 0:
@@ -209,6 +247,13 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
                     click_tool_button(self.a11y, app, "일반 작업폼 1")
                     main.sync()
                     self.assertTrue(dialog.exists())
+                    # It stays over the main window and keeps the focus; its frame is fixed.
+                    self.assertEqual(below_the_edit_field(dialog.grab(outer=False)), below_the_edit_field(shown))
+                    self.assertEqual(self.desktop.active_window(), dialog.id)
+                    client = dialog.geometry()
+                    self.desktop.xdotool("windowsize", dialog.id, client.width + 100, client.height + 100)
+                    dialog.sync()
+                    self.assertEqual(dialog.outer_geometry(), centred)
                 # A modal view changes nothing of the main window.
                 self.assertEqual(main.title, "frmMain")
                 self.assert_enabled(self.a11y.tree(app))

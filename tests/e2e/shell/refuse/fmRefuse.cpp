@@ -1,10 +1,10 @@
 #include "fmRefuse.h"
 
-#include <cstdio>
-
 #include "admin/zylAppAdmin.h"
 #include "vcl/stdctrls.h"
 #include "vcl/sysutils.h"
+
+#include <cstdio>
 
 namespace appshell::e2e {
 
@@ -46,7 +46,9 @@ TfrmRefuse::TfrmRefuse(TComponent* AOwner) : TForm(AOwner) {
     Say("view opened");
 }
 
-TfrmRefuse::~TfrmRefuse() { Say("view destroyed"); }
+TfrmRefuse::~TfrmRefuse() {
+    Say("view destroyed");
+}
 
 void TfrmRefuse::AllowClick(TObject* /*Sender*/) {
     FAllow = true;
@@ -69,7 +71,11 @@ void TfrmRefuse::RefuseCloseQuery(TObject* /*Sender*/, bool& CanClose) {
     Say(Format("close query %d: %s", FAsked, FAllow ? "agrees" : "refuses"));
 }
 
-void fmRefuse_Initialize() { AppAdmin->RegisterView(classid<TfrmRefuse>(), "닫기 거부 작업폼", 1, vkNormal, 3); }
-void fmRefuse_Finalize() { AppAdmin->UnregisterView(classid<TfrmRefuse>()); }
+void fmRefuse_Initialize() {
+    AppAdmin->RegisterView(classid<TfrmRefuse>(), "닫기 거부 작업폼", 1, vkNormal, 3);
+}
+void fmRefuse_Finalize() {
+    AppAdmin->UnregisterView(classid<TfrmRefuse>());
+}
 
 } // namespace appshell::e2e

@@ -1,7 +1,5 @@
 // The sample program with one more view, whose close query refuses (fmRefuse): for the
 // whole-program tests of the main window's close guard.
-#include <array>
-
 #include "admin/program.h"
 #include "admin/zylAppAdmin.h"
 #include "fmRefuse.h"
@@ -10,6 +8,8 @@
 #include "forms/fmSub.h"
 #include "forms/fmSub2.h"
 #include "forms/fmSub3.h"
+
+#include <array>
 
 namespace {
 
@@ -35,4 +35,6 @@ void MainBody() {
 
 } // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, Modules, MainBody); }
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv, Modules, MainBody);
+}
