@@ -1,7 +1,9 @@
 """The login dialog of the real program and what follows it: the main window after an accepted
-login, the end of the program after "취소", the close box or too many rejected attempts, and the
-report of a main window class that nobody registered (test build appshell-e2e-noclass); the test
-build without a login dialog (appshell-e2e-nologin) starts at the main window.
+login (Enter in either field submits, Escape does nothing), a message and the dialog kept after a
+rejected one, the end of the program after "취소", the close box, Alt+F4 or the fifth rejection in a
+row, and the report of a main window class that nobody registered (test build
+appshell-e2e-noclass); the test build without a login dialog (appshell-e2e-nologin) starts at the
+main window.
 """
 
 import desktop
