@@ -45,6 +45,21 @@ def _proc_status(pid):
     return fields
 
 
+def _proc_cpu(pid):
+    """CPU time of every thread so far (ms) and the process's minor page faults."""
+    cpu_ns = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{tid}/schedstat", encoding="ascii") as f:
+                cpu_ns += int(f.read().split()[0])
+        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
+            fields = f.read().rpartition(")")[2].split()
+        minflt = int(fields[7])
+    except (OSError, ValueError, IndexError):
+        return None, None
+    return cpu_ns / 1e6, minflt
+
+
 def _window_title(disp, win):
     try:
         utf8 = disp.intern_atom("UTF8_STRING")
@@ -135,7 +150,10 @@ def measure(argv, env, display_name, title, settle=1.0, timeout=20.0, screenshot
                 if owner is not None and owner != proc.pid:
                     continue
                 status = _proc_status(proc.pid)
+                cpu_ms, minflt = _proc_cpu(proc.pid)
                 result = {
+                    "cpu_ms": cpu_ms,
+                    "minor_faults": minflt,
                     "exec_to_frame_ms": (now - t0) / 1e6,
                     "exec_to_map_ms": (entry["map"] - t0) / 1e6 if entry["map"] else None,
                     "peak_kb": status.get("VmHWM"),

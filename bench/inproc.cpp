@@ -6,6 +6,7 @@
 //   bench-inproc --side=appshell|qt [Google Benchmark options]   times one cycle per view
 //   bench-inproc --side=appshell|qt --rss=1000,10000              resident memory after cycles
 //   bench-inproc --side=appshell|qt --grab=DIR                    PNGs of the windows, to compare
+//   bench-inproc --side=appshell|qt --repeat=VIEW,N               N cycles of one view, for a profiler
 #include "admin/program.h"
 #include "admin/zylAppAdmin.h"
 #include "app/modules.h"
@@ -148,6 +149,8 @@ void RunGrab(const std::string& ADir) {
 
 struct TOptions {
     bool Appshell = true;
+    int RepeatView = -1;
+    long RepeatCount = 0;
     std::vector<long> Resident;
     std::string GrabDir;
 };
@@ -160,6 +163,10 @@ void RunChosen() {
         // A blinking caret would make two pictures of the same window differ.
         QApplication::setCursorFlashTime(0);
         RunGrab(Options.GrabDir);
+    } else if (Options.RepeatView >= 0) {
+        Cycle(Options.RepeatView); // caches, as in the timed runs
+        for (long i = 0; i < Options.RepeatCount; ++i)
+            Cycle(Options.RepeatView);
     } else if (!Options.Resident.empty()) {
         RunResident(Options.Resident);
     } else {
@@ -216,6 +223,11 @@ int main(int argc, char** argv) {
             std::stringstream list(arg.substr(6));
             for (std::string item; std::getline(list, item, ',');)
                 Options.Resident.push_back(std::stol(item));
+        } else if (arg.rfind("--repeat=", 0) == 0) {
+            const std::string value = arg.substr(9);
+            const std::size_t comma = value.find(',');
+            Options.RepeatView = std::stoi(value.substr(0, comma));
+            Options.RepeatCount = comma == std::string::npos ? 1 : std::stol(value.substr(comma + 1));
         } else if (arg.rfind("--grab=", 0) == 0) {
             Options.GrabDir = arg.substr(7);
         } else {
