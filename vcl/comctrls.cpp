@@ -158,6 +158,7 @@ void TToolButton::CreatePeer(detail::TPeerParams& AParams) {
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Sunken);
         AParams.Widget = line;
+        AParams.AccessibleRole = [](const TControl*) { return QAccessible::Separator; };
         return;
     }
     auto* button = new QToolButton(AParams.ParentWidget);
@@ -181,6 +182,8 @@ void TToolButton::CreatePeer(detail::TPeerParams& AParams) {
 void TToolButton::InitPeer() {
     PushLook();
     SizeChanged();
+    if (TToolBar* bar = ToolBar())
+        bar->StackButtons();
 }
 
 void TToolButton::TextChanged() {
@@ -237,6 +240,11 @@ TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner) {
     SetAlign(alTop);
 }
 
+void TToolBar::CreatePeer(detail::TPeerParams& AParams) {
+    AParams.Widget = new QWidget(AParams.ParentWidget);
+    AParams.AccessibleRole = [](const TControl*) { return QAccessible::ToolBar; };
+}
+
 TToolBar::~TToolBar() {
     Destroying();
     // The buttons go with the control (as its children) after this; they find no tool bar then.
@@ -289,6 +297,26 @@ void TToolBar::LayoutButtons() {
         button->SetBounds(x, 0, width, FButtonHeight);
         x += width;
     }
+    StackButtons();
+}
+
+void TToolBar::StackButtons() {
+    QWidget* bar = detail::TControlAccess::Peer(this);
+    if (bar == nullptr)
+        return;
+    std::vector<QWidget*> wanted;
+    for (TToolButton* button : FButtons)
+        if (QWidget* w = detail::TControlAccess::Peer(button); w != nullptr && w->parentWidget() == bar)
+            wanted.push_back(w);
+    std::vector<QWidget*> now;
+    for (QObject* child : bar->children())
+        if (std::find(wanted.begin(), wanted.end(), child) != wanted.end())
+            now.push_back(static_cast<QWidget*>(child));
+    if (now == wanted)
+        return;
+    // Each raised widget goes last: raised in order, they end up in order.
+    for (QWidget* w : wanted)
+        w->raise();
 }
 
 void TToolBar::AdjustHeight() {

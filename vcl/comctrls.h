@@ -103,6 +103,7 @@ public:
     void SetImages(TCustomImageList* AImages);
 
 protected:
+    void CreatePeer(detail::TPeerParams& AParams) override;
     void AlignControls(TControl* AControl, TRect& ARect) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
@@ -115,6 +116,9 @@ private:
     // is never changed while the parent aligns its children: the parent has read it already.
     void LayoutButtons();
     void AdjustHeight();
+    // Puts the buttons' widgets in the buttons' order among the bar's children, which is the
+    // order assistive technology reads them in; where they show is LayoutButtons' business.
+    void StackButtons();
     [[nodiscard]] int ButtonsWidth() const;
     void ButtonsLookChanged();
 

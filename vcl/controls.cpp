@@ -6,8 +6,10 @@
 #include "vcl/menus_p.h"
 #include "vcl/qtbridge_p.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -60,7 +62,55 @@ void Unbind(const QWidget* AWidget) {
     if (AWidget != nullptr)
         PeerMap().remove(AWidget);
 }
+
+// A peer that is a plain widget to Qt reads as what its control is; the role is asked of the
+// control each time, since a form's changes with its parent and its modality.
+class TPeerAccessible final : public QAccessibleWidget {
+public:
+    explicit TPeerAccessible(QWidget* AWidget) : QAccessibleWidget(AWidget) {}
+
+    [[nodiscard]] QAccessible::Role role() const override {
+        return GuardedResult(QAccessible::Client, [this] {
+            const TControl* control = ControlOfWidget(widget());
+            const TAccessibleRoleFn fn =
+                control != nullptr ? TControlAccess::AccessibleRole(control) : nullptr;
+            return fn != nullptr ? fn(control) : QAccessibleWidget::role();
+        });
+    }
+};
+
+// Tried before Qt's own factory; answers only for peers that asked for a role of their own.
+QAccessibleInterface* PeerAccessibleFactory(const QString& /*AClassName*/, QObject* AObject) {
+    if (AObject == nullptr || !AObject->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(AObject);
+    const TControl* control = ControlOfWidget(widget);
+    if (control == nullptr || TControlAccess::AccessibleRole(control) == nullptr)
+        return nullptr;
+    return new TPeerAccessible(widget);
+}
+
+const char* const ProgramFocusMark = "vclProgramFocus";
 } // namespace
+
+void FocusFromProgram(QWidget* AWidget) {
+    if (AWidget == nullptr || QApplication::focusWidget() == AWidget)
+        return;
+    if (!AWidget->isActiveWindow()) {
+        // Only the latest request of the program counts.
+        if (QWidget* noted = AWidget->window()->focusWidget(); noted != nullptr && noted != AWidget)
+            noted->setProperty(ProgramFocusMark, QVariant());
+        AWidget->setProperty(ProgramFocusMark, true);
+    }
+    AWidget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TakeProgramFocus(QWidget* AWidget) {
+    const bool marked = AWidget->property(ProgramFocusMark).toBool();
+    if (marked)
+        AWidget->setProperty(ProgramFocusMark, QVariant());
+    return marked;
+}
 
 TControl* ControlOfWidget(const QWidget* AWidget) {
     const auto it = PeerMap().constFind(AWidget);
@@ -138,6 +188,11 @@ QWidget* TControlAccess::NeedPeer(TControl* AControl) {
         return existing;
     if (qApp == nullptr || AControl->IsDestroying())
         return nullptr;
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&PeerAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     QWidget* parentWidget = nullptr;
     if (AControl->FParent != nullptr) {
         parentWidget = ClientWidget(AControl->FParent);
@@ -159,6 +214,7 @@ QWidget* TControlAccess::NeedPeer(TControl* AControl) {
     AControl->FPeer->Widget = params.Widget;
     AControl->FPeer->ClientWidget = params.ClientWidget != nullptr ? params.ClientWidget : params.Widget;
     AControl->FPeer->NaturalFocus = params.Widget->focusPolicy();
+    AControl->FPeer->AccessibleRole = params.AccessibleRole;
     Bind(params.Widget, AControl);
 
     AControl->PushBounds();
@@ -173,6 +229,10 @@ QWidget* TControlAccess::NeedPeer(TControl* AControl) {
     AControl->FPeer->Creating = false;
     UpdateTabChain(AControl);
     return params.Widget;
+}
+
+TAccessibleRoleFn TControlAccess::AccessibleRole(const TControl* AControl) {
+    return AControl->FPeer ? AControl->FPeer->AccessibleRole : nullptr;
 }
 
 void TControlAccess::PushCommonState(TControl* AControl) {
@@ -700,8 +760,7 @@ void TWinControl::SetFocus() {
         form->FocusControl(this);
         return;
     }
-    if (QWidget* w = TControlAccess::NeedPeer(this))
-        w->setFocus(Qt::OtherFocusReason);
+    detail::FocusFromProgram(TControlAccess::NeedPeer(this));
 }
 
 void TWinControl::HandleNeeded() {

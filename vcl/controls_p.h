@@ -4,10 +4,14 @@
 
 #include "vcl/controls.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QWidget>
 
 namespace vcl::detail {
+
+// The role a peer reads as to assistive technology, asked each time (a form's may change).
+using TAccessibleRoleFn = QAccessible::Role (*)(const TControl* AControl);
 
 // What TControl::CreatePeer gets and fills in.
 struct TPeerParams {
@@ -18,6 +22,9 @@ struct TPeerParams {
     QWidget* Widget = nullptr;
     // Where the peers of child controls go; Widget when left null.
     QWidget* ClientWidget = nullptr;
+    // Set by CreatePeer for a widget whose own accessible role says nothing of what the control
+    // is (a plain widget, a frame); null keeps Qt's own interface for the widget.
+    TAccessibleRoleFn AccessibleRole = nullptr;
 };
 
 // The peer of a control and its bookkeeping; the control owns it. The pointers clear themselves
@@ -27,6 +34,7 @@ struct TControlPeer {
     QPointer<QWidget> ClientWidget;
     Qt::FocusPolicy NaturalFocus = Qt::NoFocus; // the widget's own policy; TabStop narrows it
     bool Creating = true;                       // NeedPeer is still pushing the control's state
+    TAccessibleRoleFn AccessibleRole = nullptr;
 };
 
 // The Qt side's way into a control.
@@ -48,6 +56,8 @@ public:
     static void UpdateTabChain(TControl* AControl);
     // Pushes font, colours, hint and enabled state again (after a peer was made differently).
     static void PushCommonState(TControl* AControl);
+    // The role the peer asked for (TPeerParams::AccessibleRole), or null.
+    static TAccessibleRoleFn AccessibleRole(const TControl* AControl);
 };
 
 // The control whose peer is AWidget, or null (also for a control being destroyed).
@@ -56,6 +66,14 @@ TControl* ControlOfWidget(const QWidget* AWidget);
 TControl* FindControl(const QWidget* AWidget);
 // The window control that AWidget belongs to: FindControl, then up to the first TWinControl.
 TWinControl* FindWinControl(const QWidget* AWidget);
+
+// Gives AWidget the focus as the program asks for it (Qt::OtherFocusReason). In a window that is
+// not active Qt only notes it, and the widget gets the focus when the window is activated; the
+// widget is marked so that it can tell that arrival from the window merely becoming active again.
+void FocusFromProgram(QWidget* AWidget);
+// AWidget is getting the focus: whether it comes from a FocusFromProgram made while its window
+// was inactive. Clears the mark.
+bool TakeProgramFocus(QWidget* AWidget);
 
 // Pushes the control's explicit colours (background, font) into its peer's palette.
 void PushPalette(TControl* AControl);

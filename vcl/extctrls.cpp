@@ -83,6 +83,7 @@ void TPanel::CreatePeer(detail::TPeerParams& AParams) {
     auto* frame = new detail::TPanelWidget(AParams.ParentWidget);
     frame->setAutoFillBackground(true);
     AParams.Widget = frame;
+    AParams.AccessibleRole = [](const TControl*) { return QAccessible::Pane; }; // not a bare frame
 }
 
 void TPanel::InitPeer() {

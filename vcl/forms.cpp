@@ -446,6 +446,13 @@ void TCustomForm::CreatePeer(detail::TPeerParams& AParams) {
     auto* window = new TFormWindow(AParams.ParentWidget);
     AParams.Widget = window;
     AParams.ClientWidget = window->Client;
+    // A window or a dialog (a dialog frame, or shown modally); embedded in another form, a pane.
+    AParams.AccessibleRole = [](const TControl* AControl) {
+        const auto* form = static_cast<const TCustomForm*>(AControl);
+        if (form->Parent() != nullptr)
+            return QAccessible::Pane;
+        return form->BorderStyle() == bsDialog || form->Modal() ? QAccessible::Dialog : QAccessible::Window;
+    };
 }
 
 void TCustomForm::InitPeer() {
@@ -724,8 +731,7 @@ void TCustomForm::SetActiveControl(TWinControl* AControl) {
     if (FActiveControl != nullptr)
         FActiveControl->FreeNotification(this);
     if (FActiveControl != nullptr && !IsLoading() && Visible())
-        if (QWidget* w = TControlAccess::NeedPeer(FActiveControl))
-            w->setFocus(Qt::OtherFocusReason);
+        detail::FocusFromProgram(TControlAccess::NeedPeer(FActiveControl));
 }
 
 void TCustomForm::FocusControl(TWinControl* AControl) {
@@ -746,7 +752,7 @@ void TCustomForm::FocusControl(TWinControl* AControl) {
                     break;
                 }
         }
-        w->setFocus(Qt::OtherFocusReason);
+        detail::FocusFromProgram(w);
     }
 }
 
@@ -770,7 +776,7 @@ void TCustomForm::SetFocus() {
         FocusControl(target);
     } else if (window != nullptr) {
         window->Client->setFocusPolicy(Qt::StrongFocus);
-        window->Client->setFocus(Qt::OtherFocusReason);
+        detail::FocusFromProgram(window->Client);
     }
 }
 

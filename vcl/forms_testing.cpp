@@ -187,6 +187,9 @@ void Click(TControl* AControl, int AItem) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
     const QPointF global = w->mapToGlobal(at);
     QPointer<QWidget> guard(w);
+    // Qt gives a widget the focus on a click only for the window system's own mouse events.
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) != 0)
+        w->setFocus(Qt::MouseFocusReason);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     if (guard == nullptr)

@@ -191,13 +191,61 @@ void TLabel::AdjustBounds() {
 
 // --- TEdit -------------------------------------------------------------------------------------
 
+namespace detail {
+namespace {
+
+// Whether an edit field with AutoSelect selects its text when the focus arrives this way. It does
+// when the focus comes from elsewhere: Tab, an accelerator, the program, or a window's first
+// activation (the program put the focus there while the window was not active yet). A click
+// places the caret instead, and a window that merely becomes active again keeps the field as
+// it was.
+bool SelectsOnFocus(Qt::FocusReason AReason, bool AFromProgram) {
+    switch (AReason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    case Qt::ActiveWindowFocusReason:
+        return AFromProgram;
+    default:
+        return false;
+    }
+}
+
+class TEditWidget final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* AEvent) override {
+        const bool fromProgram = TakeProgramFocus(this);
+        const int caret = cursorPosition();
+        const bool selected = hasSelectedText();
+        // Qt selects the text itself on Tab and accelerators.
+        QLineEdit::focusInEvent(AEvent);
+        const bool autoSelect = GuardedResult(true, [this] {
+            const auto* edit = dyn_cast<TEdit>(ControlOfWidget(this));
+            return edit == nullptr || edit->AutoSelect();
+        });
+        if (autoSelect && SelectsOnFocus(AEvent->reason(), fromProgram)) {
+            if (selectedText() != text())
+                selectAll();
+        } else if (!autoSelect && !selected && hasSelectedText())
+            setCursorPosition(caret);
+    }
+};
+
+} // namespace
+} // namespace detail
+
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
     SetTabStop(true);
     SetBounds(0, 0, 121, 21);
 }
 
 void TEdit::CreatePeer(detail::TPeerParams& AParams) {
-    auto* edit = new QLineEdit(AParams.ParentWidget);
+    auto* edit = new detail::TEditWidget(AParams.ParentWidget);
     // Hangul is composed by the input method straight into the field.
     edit->setAttribute(Qt::WA_InputMethodEnabled, true);
     AParams.Widget = edit;

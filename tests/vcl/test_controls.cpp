@@ -1,11 +1,14 @@
 // Controls: alignment, parents and lifetimes, fonts, colours, hints, the standard controls and
 // their peers.
 #include "test_forms_support.h"
+#include "vcl/controls_p.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/forms_testing.h"
 #include "vcl/stdctrls.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -284,6 +287,67 @@ TEST(Edit, TextMaskAndChangeEvents) {
     edit->SetText("");
     vt::TypeText("abcdef");
     EXPECT_EQ(edit->Text(), "abc");
+}
+
+std::string SelectedText(const TEdit* AEdit) {
+    const auto* line = qobject_cast<const QLineEdit*>(detail::TControlAccess::Peer(AEdit));
+    return line != nullptr ? line->selectedText().toStdString() : "<no peer>";
+}
+
+void ActivateWindow(const TCustomForm* AForm) {
+    QApplication::setActiveWindow(detail::TControlAccess::Peer(AForm));
+}
+
+// With AutoSelect the focus that comes from elsewhere (the window's first activation, the
+// program, Tab) selects the whole text; a click does not, and a window that becomes active again
+// keeps what the field had selected. Without AutoSelect nothing is selected on focus.
+TEST(Edit, AutoSelectSelectsTheTextWhenTheFocusComesFromElsewhere) {
+    for (const bool autoSelect : {true, false}) {
+        SCOPED_TRACE(autoSelect ? "AutoSelect" : "no AutoSelect");
+        const auto whole = [autoSelect](const char* AText) { return autoSelect ? AText : ""; };
+        TForm form(nullptr);
+        auto* user = AddTo<TEdit>(&form, alNone, 121, 21);
+        auto* password = AddTo<TEdit>(&form, alNone, 121, 21);
+        password->SetTop(40);
+        user->SetText("Edit1");
+        password->SetText("Edit2");
+        user->SetAutoSelect(autoSelect);
+        password->SetAutoSelect(autoSelect);
+        form.Show();
+        Application->ProcessMessages(); // the window becomes active and takes the focus
+        ASSERT_EQ(vt::FocusedControl(), user);
+        EXPECT_EQ(SelectedText(user), whole("Edit1"));
+
+        vt::PressKey(VK_TAB);
+        ASSERT_EQ(vt::FocusedControl(), password);
+        EXPECT_EQ(SelectedText(password), whole("Edit2"));
+        EXPECT_EQ(SelectedText(user), "");
+
+        vt::Click(user);
+        ASSERT_EQ(vt::FocusedControl(), user);
+        EXPECT_EQ(SelectedText(user), "");
+
+        password->SetFocus();
+        EXPECT_EQ(SelectedText(password), whole("Edit2"));
+
+        // Another window comes and goes (a message box): the field is as it was.
+        qobject_cast<QLineEdit*>(detail::TControlAccess::Peer(password))->setSelection(1, 2);
+        TForm other(nullptr);
+        other.Show();
+        Application->ProcessMessages();
+        ASSERT_TRUE(other.Active());
+        ActivateWindow(&form);
+        ASSERT_EQ(vt::FocusedControl(), password);
+        EXPECT_EQ(SelectedText(password), "di");
+
+        // The program moves the focus while the window is inactive: it arrives with the activation.
+        ActivateWindow(&other);
+        user->SetFocus();
+        EXPECT_NE(vt::FocusedControl(), user);
+        ActivateWindow(&form);
+        ASSERT_EQ(vt::FocusedControl(), user);
+        EXPECT_EQ(SelectedText(user), whole("Edit1"));
+    }
 }
 
 TEST(Edit, ExceptionInOnChangeStopsAtTheQtBoundary) {

@@ -2,12 +2,15 @@
 // shortcut dispatch.
 #include "test_forms_support.h"
 #include "vcl/actnlist.h"
+#include "vcl/controls_p.h"
 #include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -427,6 +430,57 @@ TEST(FormParent, ParentDestroysAnEmbeddedForm) {
     view->Show();
     delete main;
     EXPECT_EQ(viewRef.Get(), nullptr);
+}
+
+QAccessibleInterface* AccessibleOf(const TControl* AControl) {
+    return QAccessible::queryAccessibleInterface(detail::TControlAccess::Peer(AControl));
+}
+
+// Windows read as frames, dialog frames and modal forms as dialogs, a form embedded in another
+// and a panel as panes, each named by its caption; the controls Qt knows keep Qt's reading.
+TEST(FormAccessibility, WindowsDialogsPanesAndPanelsReadAsWhatTheyAre) {
+    TLoopDeadline deadline;
+    TDialog main(nullptr);
+    main.SetCaption("frmMain");
+    auto* panel = main.Add<TPanel>(8, 80);
+    panel->SetCaption("Panel1");
+    main.Show();
+    TForm view(nullptr);
+    view.SetCaption("frmSub3");
+    view.SetParent(&main);
+    view.Show();
+    TDialog login(nullptr);
+    login.SetCaption("frmLogin");
+    login.SetBorderStyle(bsDialog);
+    login.Show();
+
+    const struct {
+        const TControl* Control;
+        QAccessible::Role Role;
+        const char* Name;
+    } cases[] = {{&main, QAccessible::Window, "frmMain"},    {&login, QAccessible::Dialog, "frmLogin"},
+                 {&view, QAccessible::Pane, "frmSub3"},      {panel, QAccessible::Pane, "Panel1"},
+                 {main.Ok, QAccessible::PushButton, "확인"}, {main.Edit1, QAccessible::EditableText, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control->ClassName() + " " + c.Name);
+        QAccessibleInterface* iface = AccessibleOf(c.Control);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), c.Role);
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.Name);
+    }
+
+    // The reading follows the form: a window again once out of its parent, a dialog while shown
+    // modally, the new caption.
+    view.SetParent(nullptr);
+    EXPECT_EQ(AccessibleOf(&view)->role(), QAccessible::Window);
+    main.SetCaption("작업");
+    EXPECT_EQ(AccessibleOf(&main)->text(QAccessible::Name).toStdString(), "작업");
+    TDialog dialog(nullptr);
+    QAccessible::Role modal = QAccessible::NoRole;
+    RunModal(dialog, [&] { modal = AccessibleOf(&dialog)->role(); });
+    EXPECT_EQ(modal, QAccessible::Dialog);
+    EXPECT_EQ(AccessibleOf(&dialog)->role(), QAccessible::Window);
+    EXPECT_FALSE(deadline.Expired());
 }
 
 TEST(FormFocus, SetFocusGoesToTheActiveControlElseTheFirstInTabOrder) {

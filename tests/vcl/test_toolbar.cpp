@@ -6,6 +6,7 @@
 #include "vcl/forms.h"
 #include "vcl/imglist.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QIcon>
 #include <QToolButton>
@@ -94,6 +95,21 @@ std::vector<std::string> ShownLeftToRight(TToolBar* ABar) {
     return shown;
 }
 
+// What assistive technology reads of the bar's children, in its order: their names, "|" for a
+// separator.
+std::vector<std::string> ReadInOrder(TToolBar* ABar) {
+    std::vector<std::string> read;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(detail::TControlAccess::Peer(ABar));
+    if (bar == nullptr)
+        return read;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* child = bar->child(i);
+        read.push_back(
+            child->role() == QAccessible::Separator ? "|" : child->text(QAccessible::Name).toStdString());
+    }
+    return read;
+}
+
 using Strings = std::vector<std::string>;
 
 } // namespace
@@ -120,6 +136,40 @@ TEST(ToolBar, ANewlyPlacedButtonGoesInFrontSoViewButtonsComeFirst) {
     EXPECT_EQ(Captions(window.Bar), expected);
     EXPECT_EQ(ShownLeftToRight(window.Bar), expected);
     EXPECT_EQ(collected[1]->Index(), 1);
+}
+
+// A button placed later stands in front, though its widget is made later: the widgets' order
+// among the bar's children, which assistive technology reads, follows the buttons' order, also
+// for a separator whose widget is made afresh and for buttons placed before the bar had a window.
+TEST(ToolBar, AssistiveTechnologyReadsTheButtonsLeftToRightAsAToolBar) {
+    TToolBarWindow window;
+    window.Button("Y");
+    window.Button("X");
+    auto* separator = new TToolButton(window.Bar);
+    separator->SetStyle(tbsSeparator);
+    separator->SetParent(window.Bar);
+    window.Button("Z");
+    const Strings expected{"Z", "|", "X", "Y"};
+    EXPECT_EQ(ShownLeftToRight(window.Bar), expected);
+    EXPECT_EQ(ReadInOrder(window.Bar), expected);
+    separator->SetStyle(tbsButton);
+    separator->SetStyle(tbsSeparator);
+    EXPECT_EQ(ReadInOrder(window.Bar), expected);
+    QAccessibleInterface* bar =
+        QAccessible::queryAccessibleInterface(detail::TControlAccess::Peer(window.Bar));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+
+    TForm form(nullptr);
+    auto* unshown = new TToolBar(&form);
+    unshown->SetParent(&form);
+    for (const char* caption : {"b", "a"}) {
+        auto* button = new TToolButton(&form);
+        button->SetCaption(caption);
+        button->SetParent(unshown);
+    }
+    form.HandleNeeded();
+    EXPECT_EQ(ReadInOrder(unshown), (Strings{"a", "b"}));
 }
 
 TEST(ToolBar, ButtonsAreLaidOutLeftToRightAndTheHeightFollows) {
