@@ -13,9 +13,16 @@ TEventInterceptor::TEventInterceptor(TObject* AInstance, std::string AEventName,
                                      bool ACallBefore)
     : FCallBefore(ACallBefore), FInstance(AInstance), FEventName(std::move(AEventName)), FHandler(AHandler),
       // An unknown name ends construction here, before anything is installed.
-      FSavedHandler(GetMethodProp(FInstance, FEventName)) {}
+      FSavedHandler(GetMethodProp(FInstance, FEventName)) {
+    if (auto* component = dyn_cast<TComponent>(FInstance)) {
+        FInstanceAlive = component;
+        FInstanceIsComponent = true;
+    }
+}
 
 TEventInterceptor::~TEventInterceptor() {
+    if (FInstanceIsComponent && !FInstanceAlive)
+        return;
     SetMethodProp(FInstance, FEventName, FSavedHandler);
 }
 

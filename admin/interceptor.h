@@ -1,6 +1,7 @@
 // Chaining an extra handler onto a published event of an existing object, named at run time.
 #pragma once
 
+#include "vcl/classes.h"
 #include "vcl/system.h"
 
 #include <string>
@@ -17,7 +18,8 @@ public:
     // no published property AEventName; the event is then left untouched.
     TEventInterceptor(vcl::TObject* AInstance, std::string AEventName, vcl::THandlerRef AHandler,
                       bool ACallBefore);
-    // Writes the saved handler back into the event, whatever the event holds now.
+    // Writes the saved handler back into the event, whatever the event holds now (nothing, when
+    // the intercepted component has been destroyed meanwhile).
     ~TEventInterceptor() override;
 
 protected:
@@ -26,6 +28,10 @@ protected:
     std::string FEventName;
     vcl::THandlerRef FHandler;
     vcl::THandlerRef FSavedHandler;
+    // Watches FInstance when it is a component, so that a restore into an object that has already
+    // gone is skipped instead of writing into freed memory.
+    vcl::TComponentRef<vcl::TComponent> FInstanceAlive;
+    bool FInstanceIsComponent = false;
 };
 
 // Installs DoClose into a close event and calls from there the saved handler and the extra one.

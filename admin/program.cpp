@@ -28,18 +28,25 @@ int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (
 
     // The exit procedure: the close guard writes into the main window, so it goes first; then the
     // application's components go, before any module is finalised.
-    try {
+    // A failing step is reported and the later ones still run, so that one module's fault does
+    // not leave the others (the administrator last of all) unfinalised.
+    const auto step = [&exitCode](auto&& AWork) {
+        try {
+            AWork();
+        } catch (...) {
+            vcl::ShowLastChanceException(std::current_exception());
+            exitCode = 1;
+        }
+    };
+    step([] {
         if (AppAdmin != nullptr)
             AppAdmin->ReleaseCloseGuard();
         vcl::Application->DestroyComponents();
-        while (initialised > 0) {
-            const TModule& module = AModules[--initialised];
-            if (module.Finalize != nullptr)
-                module.Finalize();
-        }
-    } catch (...) {
-        vcl::ShowLastChanceException(std::current_exception());
-        exitCode = 1;
+    });
+    while (initialised > 0) {
+        const TModule& module = AModules[--initialised];
+        if (module.Finalize != nullptr)
+            step(module.Finalize);
     }
     vcl::DonePlatform();
     return exitCode;

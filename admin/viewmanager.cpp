@@ -25,7 +25,13 @@ std::unique_ptr<TCustomForm> CreateView(const std::string& AClassName) {
 TViewManager::TViewManager(TComponent* AActionListOwner) : FActionListOwner(AActionListOwner) {}
 
 TViewManager::~TViewManager() {
-    (void)CloseActiveView();
+    // The view's own handlers run here; what they raise is reported, since a destructor cannot
+    // pass it on.
+    try {
+        (void)CloseActiveView();
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+    }
     TActionList* list = FActionList.Get();
     FActionList = nullptr;
     delete list;
@@ -83,16 +89,19 @@ bool TViewManager::OwnedByView(const TObject* ASender, const TComponent* AView) 
 void TViewManager::OpenNormalView(TViewInfo* AViewInfo, TWinControl* AParent, TObject* Sender) {
     // A sender that the open view owns is destroyed with it by the close below; it is looked at
     // now, while it exists, and counts as no action.
-    TAction* launchAction = OwnedByView(Sender, FActiveView.Get()) ? nullptr : dyn_cast<TAction>(Sender);
+    // Held as a self-clearing reference: closing the open view runs its handlers, which might
+    // destroy the action some other way.
+    TComponentRef<TAction> launchAction(OwnedByView(Sender, FActiveView.Get()) ? nullptr
+                                                                               : dyn_cast<TAction>(Sender));
     if (!CloseActiveView())
         return;
 
     TCustomForm* view = CreateView(AViewInfo->FormClassName).release(); // owned through FActiveView
     FActiveView = view;
 
-    FLaunchAction = launchAction;
-    if (launchAction != nullptr)
-        launchAction->SetEnabled(false);
+    FLaunchAction = launchAction.Get();
+    if (TAction* action = launchAction.Get())
+        action->SetEnabled(false);
 
     TCustomForm* mainForm = Application->MainForm();
     mainForm->SetCaption(Application->Title() + "-" + AViewInfo->Caption);

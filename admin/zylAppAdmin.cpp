@@ -23,7 +23,8 @@ TAppAdmin::TAppAdmin() : FViewInfos(new TObjectList<TViewInfo>(true)) {}
 
 TAppAdmin::~TAppAdmin() {
     // The view manager is normally gone with the main window's close; one left over (a run that
-    // never closed the main window) can be freed safely, since its pointers clear themselves.
+    // never closed the main window) is freed here rather than leaked, which its self-clearing
+    // pointers make safe. The close guard is not released here: see ReleaseCloseGuard.
     delete FViewManager;
     delete FViewInfos;
 }
@@ -145,7 +146,11 @@ void TAppAdmin::ViewActionExecute(TObject* Sender) {
     auto* action = dyn_cast<TComponent>(Sender);
     if (action == nullptr)
         return;
-    TViewInfo* view = FViewInfos->Items(static_cast<int>(action->Tag()));
+    // A tag beyond what a position can be is out of bounds as well, not wrapped onto another entry.
+    const std::intptr_t tag = action->Tag();
+    if (tag != static_cast<int>(tag))
+        throw EListError(Format(msg::ListIndexError, static_cast<long long>(tag)));
+    TViewInfo* view = FViewInfos->Items(static_cast<int>(tag));
     GetViewManager()->OpenView(view, Application->MainForm(), Sender);
 }
 

@@ -23,6 +23,7 @@ class TAppAdmin : public vcl::TObject {
     VCL_CLASS(TAppAdmin, vcl::TObject)
 public:
     TAppAdmin();
+    // Frees the view registry with its entries, and a view manager still left over.
     ~TAppAdmin() override;
 
     // Optional login dialog, main window, its set-up, then the message loop; returns when the loop

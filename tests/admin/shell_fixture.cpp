@@ -77,10 +77,25 @@ TMenuView::TMenuView(TComponent* AOwner) : TForm(AOwner) {
     Action1->OnExecute = TNotifyEvent::Bind<&TMenuView::Hit>(this);
     OnCloseQuery = TCloseQueryEvent::Bind<&TMenuView::QueryClose>(this);
     OnClose = TCloseEvent::Bind<&TMenuView::Closing>(this);
+    OnShow = TNotifyEvent::Bind<&TMenuView::Shown>(this);
 }
+
+namespace {
+// Whether the shell's view manager holds AView as its open view right now (-1: no manager).
+int IsActiveView(const TCustomForm* AView) {
+    if (AppAdmin == nullptr || TAppAdminTestAccess::ViewManager(*AppAdmin) == nullptr)
+        return -1;
+    return TAppAdminTestAccess::ViewManager(*AppAdmin)->ActiveView() == AView ? 1 : 0;
+}
+} // namespace
 
 TMenuView::~TMenuView() {
     ++Log().Destroyed;
+    Log().ActiveWhenDestroyed = IsActiveView(this);
+}
+
+void TMenuView::Shown(TObject* /*Sender*/) {
+    Log().ActiveWhenShown = IsActiveView(this);
 }
 
 void TMenuView::QueryClose(TObject* /*Sender*/, bool& CanClose) {

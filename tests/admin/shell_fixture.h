@@ -63,9 +63,11 @@ struct TViewLog {
     int CloseQueries = 0;
     int CloseHandlerCalls = 0;
     int ShortCutHits = 0;
-    bool RefuseClose = false;   // the view's OnCloseQuery answers no
-    bool CloseSetsNone = false; // the view's OnClose leaves caNone
-    bool ThrowOnClose = false;  // the view's OnClose raises
+    bool RefuseClose = false;     // the view's OnCloseQuery answers no
+    bool CloseSetsNone = false;   // the view's OnClose leaves caNone
+    bool ThrowOnClose = false;    // the view's OnClose raises
+    int ActiveWhenShown = -1;     // the view manager's active view was the view in its OnShow
+    int ActiveWhenDestroyed = -1; // ... and in its destructor
     int ModalWidth = 455;
     int ModalHeight = 379;
 };
@@ -81,6 +83,7 @@ public:
     void QueryClose(TObject* Sender, bool& CanClose);
     void Closing(TObject* Sender, TCloseAction& Action);
     void Hit(TObject* Sender);
+    void Shown(TObject* Sender);
     TMainMenu* MainMenu1 = nullptr;
     TEdit* Edit1 = nullptr;
     TAction* Action1 = nullptr;

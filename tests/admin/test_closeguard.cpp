@@ -96,3 +96,13 @@ TEST_F(CloseGuard, ExceptionFromTheViewsCloseHandlingKeepsTheMainWindowOpen) {
     ASSERT_TRUE(CloseMainWindowInLoop());
     EXPECT_EQ(TAppAdminTestAccess::ViewManager(Admin), nullptr);
 }
+
+TEST_F(CloseGuard, DecidesOnTheViewsAnswerAloneNeverOnTheIncomingAction) {
+    Command(0)->Execute();
+    TCloseAction action = caNone; // as a handler of the main window's own might have left it
+    TAppAdminTestAccess::MainFormClose(Admin, action);
+    EXPECT_EQ(action, caNone) << "left as it came in";
+    EXPECT_EQ(Log().Destroyed, 1);
+    EXPECT_EQ(TAppAdminTestAccess::ViewManager(Admin), nullptr);
+    EXPECT_EQ(TAppAdminTestAccess::ActionList(Admin), nullptr);
+}

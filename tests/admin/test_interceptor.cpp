@@ -1,5 +1,6 @@
 // Event interceptors on a small object with a published close event.
 #include "admin/interceptor.h"
+#include "vcl/classes.h"
 #include "vcl/typinfo.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,17 @@ VCL_PUBLISH(TDoor) {
     p.Event("OnOpen", &TDoor::FOnOpen);
 }
 } // namespace
+
+// A component with a published close event.
+class TAnnouncer : public TComponent {
+    VCL_CLASS(TAnnouncer, TComponent)
+public:
+    using TComponent::TComponent;
+    TCloseEvent FOnClose;
+};
+VCL_PUBLISH(TAnnouncer) {
+    p.Event("OnClose", &TAnnouncer::FOnClose);
+}
 
 struct InterceptorCase {
     const char* Name;
@@ -169,4 +181,27 @@ TEST(Interceptor, AfterModeExtraHandlerMayDestroyItsInterceptor) {
     journal.clear();
     EXPECT_EQ(door.Fire(&door), caFree); // only the saved handler from now on
     EXPECT_EQ(journal, (std::vector<std::string>{"saved saw 1"}));
+}
+
+TEST(Interceptor, ThrowingHandlerEndsTheFiringThere) {
+    std::vector<std::string> journal;
+    TProbe saved("saved", journal, caFree);
+    TDoor door;
+    door.FOnClose = saved.Ref();
+    struct TThrower : TObject {
+        void Close(TObject*, TCloseAction&) { throw EInvalidOperation("refused"); }
+    } thrower;
+    TCloseEventInterceptor guard(&door, "OnClose", MakeMethod(&thrower, MethodCode<&TThrower::Close>()),
+                                 true);
+    EXPECT_THROW(door.Fire(&door), EInvalidOperation);
+    EXPECT_TRUE(journal.empty()) << "the saved handler after the throwing one did not run";
+}
+
+TEST(Interceptor, RestoreIsSkippedWhenTheInterceptedComponentHasGone) {
+    std::vector<std::string> journal;
+    TProbe extra("extra", journal, caNone);
+    auto* owner = new TComponent(nullptr);
+    auto* target = new TAnnouncer(owner);
+    TCloseEventInterceptor guard(target, "OnClose", extra.Ref(), false);
+    delete owner; // takes the target with it; the guard's restore must not write into it
 }

@@ -88,6 +88,14 @@ TEST_F(Startup, RefusedLoginStillSetsUpTheMainWindowAndEndsAtOnce) {
     EXPECT_TRUE(Application->Terminated());
 }
 
+TEST_F(Startup, AnyResultButOkIsARefusal) {
+    vcl::testing::TDeadline deadline(5000, [] { ADD_FAILURE() << "the loop never ended"; });
+    WhenModal([](TCustomForm* login) { login->SetModalResult(mrAbort); });
+    Admin.Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_NE(Application->MainForm(), nullptr);
+}
+
 TEST_F(Startup, MainWindowNameInLowerCaseStillFindsTheClass) {
     Admin.LoginFormClassName = "";
     Admin.MainFormClassName = "ttestmain";

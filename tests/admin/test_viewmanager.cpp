@@ -53,6 +53,28 @@ TEST_F(ViewManager, NormalViewIsEmbeddedBelowTheToolBarAndNamedInTheCaption) {
     EXPECT_EQ(Main()->Caption(), "appshell-메뉴 뷰") << "the caption still names the closed view";
 }
 
+TEST_F(ViewManager, OpenViewIsKnownWhileShownAndForgottenBeforeItIsDestroyed) {
+    Open(0);
+    EXPECT_EQ(Log().ActiveWhenShown, 1) << "its own handlers find it open while it is shown";
+    Application->ProcessMessages();
+    auto* view = static_cast<TMenuView*>(Active());
+    EXPECT_EQ(vcl::testing::FocusedControl(), view->Edit1) << "the view gets the focus";
+    ASSERT_TRUE(Manager()->CloseActiveView());
+    EXPECT_EQ(Log().ActiveWhenDestroyed, 0) << "code run during its destruction finds no open view";
+}
+
+TEST_F(ViewManager, DestroyingTheManagerOverARefusingViewTakesItsMovedActions) {
+    auto* manager = new TViewManager(nullptr);
+    manager->OpenView(Info(0), Main(), nullptr);
+    auto* view = static_cast<TMenuView*>(manager->ActiveView());
+    TComponentRef<TAction> action(view->Action1);
+    Log().RefuseClose = true;
+    delete manager;
+    EXPECT_EQ(Log().Destroyed, 0) << "the view stays open";
+    EXPECT_EQ(action.Get(), nullptr) << "its moved action went with the manager's list";
+    EXPECT_EQ(view->Parent(), Main()); // the main window destroys it with itself
+}
+
 TEST_F(ViewManager, CloseWithNoViewOpenIsTrueAndChangesNothing) {
     EXPECT_TRUE(Manager()->CloseActiveView());
     EXPECT_EQ(Log().Created, 0);
@@ -141,6 +163,15 @@ TEST_F(ViewManager, UnknownViewKindOpensNothingButMakesTheActionList) {
     EXPECT_NE(Manager()->ActionList(), nullptr);
     EXPECT_EQ(Log().Created, 0);
     EXPECT_TRUE(Command(2)->Enabled());
+}
+
+TEST_F(ViewManager, UnknownViewKindThroughItsCommandOpensNothing) {
+    Admin.RegisterView(classid<TPlainView>(), "odd", 1, static_cast<TViewKind>(2), -1);
+    TAppAdminTestAccess::BuildViewCommands(Admin); // a second set of commands, with the odd one last
+    Command(3)->Execute();
+    EXPECT_EQ(Log().Created, 0);
+    EXPECT_EQ(Active(), nullptr);
+    EXPECT_TRUE(Command(3)->Enabled());
 }
 
 TEST_F(ViewManager, UnregisteredNormalViewClosesTheOpenOneFirst) {

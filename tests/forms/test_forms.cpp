@@ -1,4 +1,5 @@
 // The program's windows as their descriptions build them, and the modules that register them.
+#include "admin/viewmanager.h"
 #include "admin/zylAppAdmin.h"
 #include "app/modules.h"
 #include "forms/fmLogin.h"
@@ -189,4 +190,48 @@ TEST_F(ProgramModules, TwoInstancesOfAViewCanLiveSideBySide) {
     auto b = Create("TfrmSub1");
     EXPECT_NE(a.get(), b.get());
     EXPECT_NE(static_cast<TfrmSub1*>(b.get())->Edit1, nullptr);
+}
+
+namespace appshell {
+// The administrator's private side, for this test.
+struct TAppAdminTestAccess {
+    static void SetupMainForm(TAppAdmin& A) { A.SetupMainForm(); }
+    static TViewManager* ViewManager(const TAppAdmin& A) { return A.FViewManager; }
+};
+} // namespace appshell
+
+TEST_F(ProgramModules, TheRealMainWindowWithTheSampleViews) {
+    Application->SetTitle("appshell");
+    auto* main = static_cast<TfrmMain*>(Application->CreateForm(FindClass("TfrmMain")));
+    TAppAdminTestAccess::SetupMainForm(*AppAdmin);
+    main->Show();
+    // The commands in registration order, then the separator.
+    std::vector<std::string> bar;
+    for (int i = 0; i < main->ToolBar1->ButtonCount(); ++i)
+        bar.push_back(main->ToolBar1->Buttons(i)->IsSeparator() ? "|"
+                                                                : main->ToolBar1->Buttons(i)->Caption());
+    EXPECT_EQ(bar, (std::vector<std::string>{"일반 작업폼 1", "모달 작업폼", "일반 작업폼", "|"}));
+
+    // "현재작업닫기" before any view: the manager is made, nothing else changes.
+    ASSERT_EQ(TAppAdminTestAccess::ViewManager(*AppAdmin), nullptr);
+    main->N1->Click();
+    EXPECT_NE(TAppAdminTestAccess::ViewManager(*AppAdmin), nullptr);
+    EXPECT_EQ(main->Caption(), "frmMain");
+
+    const auto shown = [main] {
+        std::vector<std::string> captions;
+        for (TMenuItem* item : main->MainMenu1->ShownItems())
+            captions.push_back(item->Caption());
+        return captions;
+    };
+    vcl::testing::Click(main->ToolBar1->Buttons(0));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"기본메뉴", "작업폼메뉴", "xxxxx", "dfefef"}));
+    EXPECT_EQ(main->Caption(), "appshell-일반 작업폼 1");
+    vcl::testing::Click(main->ToolBar1->Buttons(2));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"기본메뉴", "작업폼메뉴"}));
+    EXPECT_EQ(main->Caption(), "appshell-일반 작업폼");
+    main->N1->Click();
+    EXPECT_TRUE(main->ToolBar1->Buttons(2)->Enabled());
+    EXPECT_EQ(main->Caption(), "appshell-일반 작업폼");
+    AppAdmin->ReleaseCloseGuard();
 }
