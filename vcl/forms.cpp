@@ -1169,9 +1169,12 @@ void ErrorBox(const std::exception& AException) {
 
 TApplication::TApplication(TComponent* AOwner)
     : TComponent(AOwner), FPrivate(std::make_unique<detail::TAppPrivate>()) {
-    FExeName = qApp != nullptr ? QCoreApplication::applicationFilePath().toStdString() : std::string();
-    if (FExeName.empty() && qApp != nullptr && !QCoreApplication::arguments().isEmpty())
+    // The name the program was started by: a link to the program gives its own name, as the
+    // resolved file behind it would not.
+    if (qApp != nullptr && !QCoreApplication::arguments().isEmpty())
         FExeName = QCoreApplication::arguments().constFirst().toStdString();
+    if (FExeName.empty() && qApp != nullptr)
+        FExeName = QCoreApplication::applicationFilePath().toStdString();
     FTitle = TitleFromExeName(FExeName);
 }
 
