@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,19 +98,37 @@ long ResidentKb() {
     return -1;
 }
 
-// One line of JSON: resident memory before any cycle and after each count of cycles, a cycle
-// being an open and close of one normal view, the two taking turns.
+// The bytes malloc has handed out and not had back: flat while resident memory grows means the
+// heap is settling (fragments, caches), not leaking.
+long HeapInUseKb() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+}
+
+// One line of JSON: resident memory and heap in use before any cycle and after each count of
+// cycles, a cycle being an open and close of one normal view, the two taking turns.
 void RunResident(const std::vector<long>& ACounts) {
     for (int i = 0; i < 5; ++i)
         Pump();
-    std::printf("{\"rss_kb\": {\"0\": %ld", ResidentKb());
+    std::vector<std::pair<long, long>> rss{{0, ResidentKb()}};
+    std::vector<std::pair<long, long>> heap{{0, HeapInUseKb()}};
     long done = 0;
     for (long count : ACounts) {
         for (; done < count; ++done)
             Cycle(done % 2 == 0 ? 0 : 2);
-        std::printf(", \"%ld\": %ld", count, ResidentKb());
+        rss.emplace_back(count, ResidentKb());
+        heap.emplace_back(count, HeapInUseKb());
     }
-    std::printf("}}\n");
+    auto print = [](const char* AName, const std::vector<std::pair<long, long>>& AValues) {
+        std::printf("\"%s\": {", AName);
+        for (std::size_t i = 0; i < AValues.size(); ++i)
+            std::printf("%s\"%ld\": %ld", i == 0 ? "" : ", ", AValues[i].first, AValues[i].second);
+        std::printf("}");
+    };
+    std::printf("{");
+    print("rss_kb", rss);
+    std::printf(", ");
+    print("heap_kb", heap);
+    std::printf("}\n");
     std::fflush(stdout);
 }
 
@@ -164,6 +184,8 @@ void RunChosen() {
         QApplication::setCursorFlashTime(0);
         RunGrab(Options.GrabDir);
     } else if (Options.RepeatView >= 0) {
+        // A profiler slows the cycles down so far that caret blinks would paint in between.
+        QApplication::setCursorFlashTime(0);
         Cycle(Options.RepeatView); // caches, as in the timed runs
         for (long i = 0; i < Options.RepeatCount; ++i)
             Cycle(Options.RepeatView);

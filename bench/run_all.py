@@ -19,6 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import frame_watch  # noqa: E402
+from Xlib import display as xdisplay  # noqa: E402
 
 LOGIN_TITLE = "frmLogin"
 MAIN_TITLE = "frmMain"
@@ -49,6 +50,12 @@ class Desktop:
             self.close()
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.decode().strip()
+        # The pointer rests away from every window: Qt asks the server where it is (a round trip)
+        # whenever a widget appears under it, which would time the pointer, not the programs.
+        disp = xdisplay.Display(self.display)
+        disp.screen().root.warp_pointer(1279, 1023)
+        disp.sync()
+        disp.close()
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LANG": "C.UTF-8",
@@ -122,11 +129,12 @@ def files_equal(a, b):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--cycles", type=int, default=10000)
-    parser.add_argument("--settle", type=float, default=1.0)
+    parser.add_argument("--settle", type=float, default=0.5)
     parser.add_argument("--quick", action="store_true", help="one run each, few cycles: a smoke run")
     parser.add_argument("--json")
+    parser.add_argument("--keep", help="copy the screenshots of both programs into this folder")
     args = parser.parse_args()
     if args.quick:
         args.runs, args.cycles, args.settle = 1, 20, 0.2
@@ -185,17 +193,27 @@ def main():
                     cycles[side].setdefault(name, []).extend(r["real_time"] for r in runs)
         report["cycles_us"] = cycles
 
+        # Memory is not timing: both sides cycle at the same time.
         counts = sorted({min(1000, args.cycles), args.cycles})
-        resident = {}
-        for side in ("appshell", "qt"):
-            out = run_json([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))], desktop.env)
-            resident[side] = json.loads(out.strip().splitlines()[-1])["rss_kb"]
+        running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
+                                          env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          text=True) for side in ("appshell", "qt")}
+        resident, heap = {}, {}
+        for side, proc in running.items():
+            out, err = proc.communicate(timeout=600)
+            if proc.returncode != 0:
+                raise RuntimeError(f"bench-inproc --side={side} --rss failed:\n{err[-2000:]}")
+            figures = json.loads(out.strip().splitlines()[-1])
+            resident[side], heap[side] = figures["rss_kb"], figures["heap_kb"]
         report["cycle_rss_kb"] = resident
+        report["cycle_heap_kb"] = heap
 
         scale_env = dict(desktop.env, QT_QPA_PLATFORM="offscreen")
         scale_extra = ["--benchmark_min_time=0.02"] if args.quick else ["--benchmark_min_time=0.2"]
         report["scaling"] = {name: runs[0] for name, runs in
                              google_benchmark([scaling], scale_env, scale_extra).items()}
+        if args.keep:
+            shutil.copytree(shots, args.keep, dirs_exist_ok=True)
     finally:
         desktop.close()
         shutil.rmtree(root, ignore_errors=True)
@@ -227,6 +245,10 @@ def print_table(r, args):
         row(f"start-up to first frame, {label} (ms, median [min–max], n={len(a)})",
             fmt_range(a), fmt_range(b), fmt_range(ratios, 3),
             f"≤ 1.00: {verdict(median(ratios) <= 1.0)}")
+        ca = [x["cpu_ms"] for x in r[key]["appshell"]]
+        cb = [x["cpu_ms"] for x in r[key]["qt"]]
+        row(f"CPU time of the process until that frame, {label} (ms, median [min–max])", fmt_range(ca),
+            fmt_range(cb), fmt_range([x / y for x, y in zip(ca, cb)], 3))
     for key, label in (("login", "login dialog"), ("main", "main window")):
         for field, what in (("peak_kb", "peak at first frame"), ("steady_rss_kb", f"steady ({args.settle:g} s later)")):
             a = [x[field] for x in r[key]["appshell"]]
@@ -256,8 +278,13 @@ def print_table(r, args):
             f"{rss['qt'][k] / 1024:.2f}", f"{rss['appshell'][k] / rss['qt'][k]:.3f}")
     if len(keys) >= 3:
         grow = {s: (rss[s][keys[-1]] - rss[s][keys[-2]]) for s in ("appshell", "qt")}
-        row(f"growth from {int(keys[-2]):,} to {int(keys[-1]):,} cycles (KiB)", f"{grow['appshell']:+d}",
-            f"{grow['qt']:+d}", "", f"none: {verdict(grow['appshell'] <= 0)}")
+        row(f"resident memory, growth from {int(keys[-2]):,} to {int(keys[-1]):,} cycles (KiB)",
+            f"{grow['appshell']:+d}", f"{grow['qt']:+d}", "", f"none: {verdict(grow['appshell'] <= 0)}")
+        heap = r["cycle_heap_kb"]
+        hgrow = {s: (heap[s][keys[-1]] - heap[s][keys[-2]]) for s in ("appshell", "qt")}
+        row(f"heap in use (malloc), after {int(keys[-2]):,} → {int(keys[-1]):,} cycles (KiB)",
+            f"{heap['appshell'][keys[-2]]:,} → {heap['appshell'][keys[-1]]:,} ({hgrow['appshell']:+d})",
+            f"{heap['qt'][keys[-2]]:,} → {heap['qt'][keys[-1]]:,} ({hgrow['qt']:+d})")
 
     s = r["scaling"]
 
@@ -268,8 +295,10 @@ def print_table(r, args):
         t = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
         return t / count / unit_ns
 
-    for base, label in (("BM_BuildCommands", "building the view commands"),
-                        ("BM_BuildCommandsAndShow", "building the view commands and first showing")):
+    for base, label in (("BM_BuildCommands", "building the view commands, main window hidden"),
+                        ("BM_BuildCommandsAndShow", "building the view commands and first showing"),
+                        ("BM_QtBuildCommandsAndShow",
+                         "raw Qt, for reference: as many menu actions and tool buttons, shown")):
         cells = []
         first = last = None
         for n in (10, 100, 1000, 10000):
@@ -282,8 +311,10 @@ def print_table(r, args):
         if cells:
             thousand = per(f"{base}/views:1000/manual_time", 1000, 1e3)
             growth = last / thousand if thousand else float("nan")
-            row(f"{label} (µs per view, by number of views)", "; ".join(cells), "",
-                f"{growth:.2f} (per view, 10,000 vs 1,000)", f"linear or better: {verdict(growth <= 1.5)}")
+            qt_side = base.startswith("BM_Qt")
+            row(f"{label} (µs per view, by number of views)", "" if qt_side else "; ".join(cells),
+                "; ".join(cells) if qt_side else "", f"{growth:.2f} (per view, 10,000 vs 1,000)",
+                "" if qt_side else f"linear or better: {verdict(growth <= 1.5)}")
     cells = []
     first = last = None
     for n in (10, 100, 1000, 10000):

@@ -1,5 +1,6 @@
 // How the shell's own machinery grows: building the view commands for 10 to 10,000 registered views
-// (on the real main window, hidden, and once more with its first showing), FindClass among 10 to
+// (on the real main window, hidden, and once more with its first showing, next to the same in raw
+// Qt), FindClass among 10 to
 // 10,000 registered classes, reading each form description (the text alone, and the form built
 // from it), and one firing of a close event through the close guard's interceptor.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -17,7 +18,15 @@
 #include "vcl/forms.h"
 #include "vcl/typinfo.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QToolButton>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -83,6 +92,49 @@ BENCHMARK(BM_BuildCommands)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildCommandsAndShow)
+    ->ArgName("views")
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The same in raw Qt, for reference: a window with a menu bar and a tool bar row, one action per
+// view in the menu and one tool button per view, shown once. What grows faster than the number
+// of views here is Qt's own.
+void BM_QtBuildCommandsAndShow(benchmark::State& AState) {
+    const int views = static_cast<int>(AState.range(0));
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(0xFFE02020u);
+    const QIcon icon(QPixmap::fromImage(picture));
+    for (auto _ : AState) {
+        auto* window = new QWidget;
+        window->setGeometry(264, 156, 870, 637);
+        auto* bar = new QMenuBar(window);
+        bar->setNativeMenuBar(false);
+        bar->addMenu(QStringLiteral("기본메뉴"))->addAction(QStringLiteral("현재작업닫기"));
+        QMenu* work = bar->addMenu(QStringLiteral("작업폼메뉴"));
+        auto* row = new QWidget(window);
+        const auto start = Clock::now();
+        for (int i = 0; i < views; ++i) {
+            const QString caption = QStringLiteral("View %1").arg(i);
+            auto* action = new QAction(icon, caption, window);
+            action->setToolTip(caption);
+            work->addAction(action);
+            auto* button = new QToolButton(row);
+            button->setDefaultAction(action);
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            button->setGeometry(i * 65, 0, 65, 36);
+        }
+        row->setGeometry(0, bar->sizeHint().height(), 65 * views + 8, 36);
+        window->show();
+        Pump();
+        AState.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        delete window;
+        Pump();
+    }
+    AState.counters["views"] = views;
+}
+BENCHMARK(BM_QtBuildCommandsAndShow)
     ->ArgName("views")
     ->RangeMultiplier(10)
     ->Range(10, 10000)

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -35,8 +36,41 @@ namespace {
 constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
+// A field whose text is selected when the focus comes to it from elsewhere (Tab, an accelerator,
+// the program, the window's first activation), so that typing replaces it; a click places the
+// caret.
+class TAutoSelectEdit final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* AEvent) override {
+        QLineEdit::focusInEvent(AEvent);
+        bool select = false;
+        switch (AEvent->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            select = true;
+            break;
+        case Qt::ActiveWindowFocusReason:
+            select = !FHadFocus;
+            break;
+        default:
+            break;
+        }
+        FHadFocus = true;
+        if (select && selectedText() != text())
+            selectAll();
+    }
+
+private:
+    bool FHadFocus = false;
+};
+
 QLineEdit* AddEdit(QWidget* AParent, int AX, int AY, const char* AText) {
-    auto* edit = new QLineEdit(QString::fromUtf8(AText), AParent);
+    auto* edit = new TAutoSelectEdit(QString::fromUtf8(AText), AParent);
     edit->setGeometry(AX, AY, 121, 21);
     return edit;
 }
