@@ -187,11 +187,14 @@ def main():
         reps = ["--benchmark_repetitions=3" if args.quick else "--benchmark_repetitions=5",
                 "--benchmark_min_time=0.05" if args.quick else "--benchmark_min_time=0.3"]
         cycles = {"appshell": {}, "qt": {}}
-        for _ in range(1 if args.quick else 2):
+        cycles_cpu = {"appshell": {}, "qt": {}}
+        for _ in range(1 if args.quick else 3):
             for side in ("appshell", "qt"):
                 for name, runs in google_benchmark([inproc, f"--side={side}"], desktop.env, reps).items():
                     cycles[side].setdefault(name, []).extend(r["real_time"] for r in runs)
+                    cycles_cpu[side].setdefault(name, []).extend(r["cpu_time"] for r in runs)
         report["cycles_us"] = cycles
+        report["cycles_cpu_us"] = cycles_cpu
 
         # Memory is not timing: both sides cycle at the same time.
         counts = sorted({min(1000, args.cycles), args.cycles})
@@ -271,6 +274,10 @@ def print_table(r, args):
         ratio = median(a) / median(b)
         row(f"open+close cycle, {label} (µs, median of {len(a)} repetitions [min–max])", fmt_range(a, 0),
             fmt_range(b, 0), f"{ratio:.3f}", f"≤ 1.10: {verdict(ratio <= 1.10)}")
+        ca = r["cycles_cpu_us"]["appshell"].get(name, [])
+        cb = r["cycles_cpu_us"]["qt"].get(name, [])
+        row(f"open+close cycle, {label}: CPU time of the main thread (µs, median [min–max])", fmt_range(ca, 0),
+            fmt_range(cb, 0), f"{median(ca) / median(cb):.3f}")
     rss = r["cycle_rss_kb"]
     keys = sorted(rss["appshell"], key=int)
     for k in keys:
@@ -312,9 +319,18 @@ def print_table(r, args):
             thousand = per(f"{base}/views:1000/manual_time", 1000, 1e3)
             growth = last / thousand if thousand else float("nan")
             qt_side = base.startswith("BM_Qt")
+            target = f"linear or better: {verdict(growth <= 1.5)}"
+            if base == "BM_BuildCommandsAndShow":
+                # Showing them builds Qt menus and buttons, whose own cost grows (QWidget::insertAction
+                # scans the menu's actions): the shell must add no growth of its own to that.
+                qt = [per(f"BM_QtBuildCommandsAndShow/views:{n}/manual_time", n, 1e3)
+                      for n in (10, 100, 1000, 10000)]
+                mine = [per(f"{base}/views:{n}/manual_time", n, 1e3) for n in (10, 100, 1000, 10000)]
+                within = all(m is not None and q is not None and m <= q for m, q in zip(mine, qt))
+                target = f"no growth beyond raw Qt's (per view ≤ raw Qt at every count): {verdict(within)}"
             row(f"{label} (µs per view, by number of views)", "" if qt_side else "; ".join(cells),
                 "; ".join(cells) if qt_side else "", f"{growth:.2f} (per view, 10,000 vs 1,000)",
-                "" if qt_side else f"linear or better: {verdict(growth <= 1.5)}")
+                "" if qt_side else target)
     cells = []
     first = last = None
     for n in (10, 100, 1000, 10000):
