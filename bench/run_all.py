@@ -129,7 +129,7 @@ def files_equal(a, b):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--cycles", type=int, default=10000)
     parser.add_argument("--settle", type=float, default=0.5)
     parser.add_argument("--quick", action="store_true", help="one run each, few cycles: a smoke run")
