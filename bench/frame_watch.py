@@ -161,12 +161,16 @@ def measure(argv, env, display_name, title, settle=1.0, timeout=20.0, screenshot
                     "window": win.id,
                     "title": name,
                 }
-        time.sleep(settle)
+        # The picture is taken well inside the first half-period of the caret's blinking (which
+        # both programs start when the field takes the focus), the memory after the full settle.
+        shot_after = min(settle, 0.15)
+        time.sleep(shot_after)
+        if screenshot:
+            save_window_png(disp, result["window"], screenshot)
+        time.sleep(settle - shot_after)
         status = _proc_status(proc.pid)
         result["steady_peak_kb"] = status.get("VmHWM")
         result["steady_rss_kb"] = status.get("VmRSS")
-        if screenshot:
-            save_window_png(disp, result["window"], screenshot)
         if proc.poll() is not None:
             raise StartupError(f"{argv[0]} ended with {proc.returncode} while settling")
         return result
