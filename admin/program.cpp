@@ -1,12 +1,10 @@
 #include "admin/program.h"
 
 #include "admin/zylAppAdmin.h"
-#include "vcl/description.h"
 #include "vcl/forms.h"
 #include "vcl/vclinit.h"
 
 #include <exception>
-#include <iostream>
 
 namespace appshell {
 
@@ -50,26 +48,6 @@ int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (
     }
     vcl::DonePlatform();
     return exitCode;
-}
-
-} // namespace appshell
-
-namespace appshell {
-
-namespace {
-int CheckArgc = 0;
-char** CheckArgv = nullptr;
-int CheckResult = 1;
-void CheckBody() {
-    CheckResult = vcl::RunDescriptionCheck(CheckArgc, CheckArgv, std::cerr);
-}
-} // namespace
-
-int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules) {
-    CheckArgc = argc;
-    CheckArgv = argv;
-    const int rc = RunProgram(argc, argv, AModules, CheckBody);
-    return rc != 0 ? rc : CheckResult;
 }
 
 } // namespace appshell

@@ -1,0 +1,26 @@
+// The build-time check of form descriptions, apart from RunProgram so that only the check program
+// pulls in the standard streams.
+#include "admin/program.h"
+#include "vcl/description.h"
+
+#include <iostream>
+
+namespace appshell {
+
+namespace {
+int CheckArgc = 0;
+char** CheckArgv = nullptr;
+int CheckResult = 1;
+void CheckBody() {
+    CheckResult = vcl::RunDescriptionCheck(CheckArgc, CheckArgv, std::cerr);
+}
+} // namespace
+
+int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules) {
+    CheckArgc = argc;
+    CheckArgv = argv;
+    const int rc = RunProgram(argc, argv, AModules, CheckBody);
+    return rc != 0 ? rc : CheckResult;
+}
+
+} // namespace appshell
