@@ -482,10 +482,9 @@ TRect TCustomForm::ClientRect() const {
     } else if (BorderStyle() != bsNone) {
         m = detail::EstimatedFrame();
     }
-    if (window == nullptr && FMenu != nullptr) {
-        if (QMenuBar* menuBar = detail::MenuBarOf(FMenu); menuBar != nullptr && !menuBar->actions().isEmpty())
-            bar = menuBar->sizeHint().height();
-    }
+    // Without a window the menu bar is left out: making a bar only to measure it would lay it out in
+    // a font nothing shows (and realise every item); making the window lays the client area out
+    // again, bar included.
     return Rect(0, 0, std::max(Width() - m.left() - m.right(), 0),
                 std::max(Height() - m.top() - m.bottom() - bar, 0));
 }
