@@ -377,9 +377,20 @@ public:
         }
         if (bar->actions() == wanted)
             return;
+        // Only what changed: Qt lays the bar out again for every action taken out or put in, and a
+        // merge usually adds or drops a few items at the end.
         for (QAction* action : bar->actions())
-            bar->removeAction(action);
-        bar->addActions(wanted);
+            if (!wanted.contains(action))
+                bar->removeAction(action);
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            const QList<QAction*> shown = bar->actions();
+            if (i < shown.size() && shown[i] == wanted[i])
+                continue;
+            if (shown.contains(wanted[i]))
+                bar->removeAction(wanted[i]);  // out of place
+            const QList<QAction*> rest = bar->actions();
+            bar->insertAction(i < rest.size() ? rest[i] : nullptr, wanted[i]);
+        }
     }
 
     static QAction* ActionOf(TMenuItem* AItem) {
