@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -114,12 +116,26 @@ void BringToFront(QWidget* AWindow) {
 class TFormWindow final : public QWidget {
 public:
     explicit TFormWindow(QWidget* AParent) : QWidget(AParent), Client(new QWidget(this)) {
-        setAutoFillBackground(true);
+        // No automatic fill: paintEvent paints the background, or leaves it to a parent of the same
+        // colour.
         Client->setObjectName(QStringLiteral("client"));
     }
 
     QWidget* Client;
     QPointer<QMenuBar> Bar;
+
+protected:
+    // A window paints its colour; a form embedded in a parent of the same colour leaves it to the
+    // parent, which has just painted it there.
+    void paintEvent(QPaintEvent* AEvent) override {
+        const QColor colour = palette().color(QPalette::Window);
+        if (!isWindow() && parentWidget() != nullptr && parentWidget()->palette().color(QPalette::Window) == colour)
+            return;
+        QPainter painter(this);
+        painter.fillRect(AEvent->rect(), colour);
+    }
+
+public:
     // The bar as a plain object, to recognise its events while it is being destroyed (its menu
     // may delete it while it is still in this window).
     const QObject* BarKey = nullptr;
