@@ -25,7 +25,7 @@ constexpr std::array<TModule, 7> Modules{{
     {"fmNotes", notes::fmNotes_Initialize, notes::fmNotes_Finalize},
 }};
 
-void MainBody() {
+[[maybe_unused]] void MainBody() {
     AppAdmin->LoginFormClassName = "TfrmLogin";
     AppAdmin->MainFormClassName = "TfrmMain";
     AppAdmin->Run();

@@ -65,8 +65,9 @@ TEST_P(BuildCommands, ActionsMenuItemsAndToolButtons) {
     } else {
         EXPECT_EQ(TAppAdminTestAccess::ToolBar(Admin), nullptr);
     }
-    if (Main()->ToolBar2 != nullptr)
+    if (Main()->ToolBar2 != nullptr) {
         EXPECT_EQ(Main()->ToolBar2->ButtonCount(), 0) << "only the first tool bar is used";
+    }
     EXPECT_EQ(SubItems(Main()->MainMenu1->Items()->Items(1)), c.UnderTop1);
 }
 
@@ -119,8 +120,9 @@ TEST_P(BadMenuIndex, EarlierCommandsStayAndNothingIsPlaced) {
         EXPECT_EQ(e.Message(), c.Message);
     }
     TMenuItem* root = Main()->MainMenu1->Items();
-    if (c.TopItems > 0)
+    if (c.TopItems > 0) {
         EXPECT_EQ(SubItems(root->Items(0)), (std::vector<std::string>{"good"}));
+    }
     EXPECT_EQ(ToolBarOrder(Main()->ToolBar1), (std::vector<std::string>{"X"}))
         << "no button, no separator placed";
     EXPECT_EQ(TAppAdminTestAccess::CloseInterceptor(Admin), nullptr) << "set-up ended at the failure";

@@ -274,8 +274,9 @@ TEST_F(ViewManager, ManyOpenCloseCyclesLeaveNothingBehind) {
     const int componentsBefore = Main()->ComponentCount();
     for (int i = 0; i < 40; ++i) {
         Open(i % 2 == 0 ? 0 : 2);
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             ASSERT_TRUE(Manager()->CloseActiveView());
+        }
     }
     ASSERT_TRUE(Manager()->CloseActiveView());
     EXPECT_EQ(Log().Created, Log().Destroyed);

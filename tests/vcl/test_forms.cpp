@@ -244,8 +244,9 @@ TEST_P(CloseProcedure, OfAShownForm) {
     form->Close();
     Application->ProcessMessages();
     EXPECT_EQ(handlers.Calls, c.Calls);
-    if (!c.Calls.empty() && c.Calls.back() == "Close")
+    if (!c.Calls.empty() && c.Calls.back() == "Close") {
         EXPECT_EQ(handlers.ActionOnEntry, caHide);
+    }
     EXPECT_EQ(ref.Get() == nullptr, c.Destroyed);
     if (ref.Get() != nullptr) {
         EXPECT_EQ(form->Visible(), c.StaysVisible);
