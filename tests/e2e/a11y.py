@@ -25,7 +25,7 @@ import signal
 import subprocess
 import sys
 
-from desktop import DeadlineExceeded, DesktopTestCase, Rect, deadline_seconds, wait_until
+from desktop import DeadlineExceeded, DesktopTestCase, Rect, deadline_seconds, end_process, wait_until
 
 # The exit status by which a test script tells CTest that it was skipped (SKIP_RETURN_CODE).
 SKIP_RETURN_CODE = 77
@@ -90,27 +90,10 @@ class Helpers:
     def close(self):
         while self._procs:
             _what, popen, log = self._procs.pop()
-            _end_process(popen)
+            end_process(popen)
             if popen.stdout is not None:
                 popen.stdout.close()
             log.close()
-
-
-def _end_process(popen, grace=3.0):
-    if popen.poll() is not None:
-        return popen.returncode
-    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):
-        try:
-            os.killpg(popen.pid, sig)
-        except ProcessLookupError:
-            pass
-        except PermissionError:
-            popen.send_signal(sig)
-        try:
-            return popen.wait(timeout=wait)
-        except subprocess.TimeoutExpired:
-            continue
-    return popen.poll()
 
 
 def run_tool(argv, env, timeout, what=None):

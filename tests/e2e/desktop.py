@@ -122,7 +122,7 @@ def _set_parent_death_signal():
         pass
 
 
-def _end_process(popen, grace):
+def end_process(popen, grace=3.0):
     """Ends one process we started (and its process group, which it leads): SIGTERM, then SIGKILL
     after `grace` seconds.  Returns its exit status."""
     if popen.poll() is not None:
@@ -336,7 +336,7 @@ class Program:
                 f"{self.describe()}") from None
 
     def kill(self):
-        return _end_process(self.popen, grace=2.0)
+        return end_process(self.popen, grace=2.0)
 
 
 def _title_matcher(title):
@@ -632,7 +632,7 @@ class Desktop:
                 pass
             self.display = None
         for _what, popen in reversed(self._helpers):
-            _end_process(popen, grace=5.0)
+            end_process(popen, grace=5.0)
         for f in self._log_files:
             f.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
