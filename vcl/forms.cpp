@@ -125,11 +125,14 @@ public:
     QPointer<QMenuBar> Bar;
 
 protected:
-    // A window paints its colour; a form embedded in a parent of the same colour leaves it to the
-    // parent, which has just painted it there.
+    // Qt paints a window's background before its contents, so a window has nothing to add. A form
+    // embedded in a parent of the same colour leaves it to the parent, which has just painted it
+    // there; one of a colour of its own paints it.
     void paintEvent(QPaintEvent* AEvent) override {
+        if (isWindow())
+            return;
         const QColor colour = palette().color(QPalette::Window);
-        if (!isWindow() && parentWidget() != nullptr && parentWidget()->palette().color(QPalette::Window) == colour)
+        if (parentWidget() != nullptr && parentWidget()->palette().color(QPalette::Window) == colour)
             return;
         QPainter painter(this);
         painter.fillRect(AEvent->rect(), colour);
