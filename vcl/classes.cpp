@@ -236,12 +236,20 @@ std::unordered_map<std::string, TClass>& Registry() {
     static std::unordered_map<std::string, TClass> registry;
     return registry;
 }
+
+std::uint64_t RegistryChanges = 0;
 } // namespace
+
+std::uint64_t detail::ClassRegistryGeneration() {
+    return RegistryChanges;
+}
 
 void RegisterClass(TClass AClass) {
     auto [it, inserted] = Registry().try_emplace(LowerCaseAscii(AClass->ClassName()), AClass);
     if (!inserted && it->second != AClass)
         throw EFilerError(Format(msg::DuplicateClass, AClass->ClassName()));
+    if (inserted)
+        ++RegistryChanges;
 }
 
 void RegisterClasses(std::initializer_list<TClass> AClasses) {
@@ -251,8 +259,10 @@ void RegisterClasses(std::initializer_list<TClass> AClasses) {
 
 void UnRegisterClass(TClass AClass) {
     const auto it = Registry().find(LowerCaseAscii(AClass->ClassName()));
-    if (it != Registry().end() && it->second == AClass)
+    if (it != Registry().end() && it->second == AClass) {
         Registry().erase(it);
+        ++RegistryChanges;
+    }
 }
 
 TClass GetClass(std::string_view AClassName) {

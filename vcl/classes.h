@@ -270,4 +270,10 @@ TClass FindClass(std::string_view AClassName);
 // The same, or null.
 TClass GetClass(std::string_view AClassName);
 
+namespace detail {
+// Changes whenever a class is registered or withdrawn; what was looked up under an older value may
+// no longer hold.
+std::uint64_t ClassRegistryGeneration();
+} // namespace detail
+
 } // namespace vcl

@@ -8,11 +8,14 @@
 #include "vcl/sysutils.h"
 #include "vcl/typinfo.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
+#include <unordered_map>
 
 namespace vcl {
 
@@ -37,7 +40,18 @@ struct TPlanNode {
     std::vector<TPlanAssign> Assigns;
     std::vector<TPlanNode> Children;
     const TFieldInfo* Field = nullptr; // the root's published field of this name
-    TComponent* Instance = nullptr;    // while reading
+    int Index = 0;                     // in the order of the text, the root 0
+};
+
+// A plan as reading keeps it: the parsed tree it points into, the plan, and how many objects it
+// describes. Never changed once built, so that one plan serves every reading of its description.
+struct TPlan {
+    TPlan(const TDescription& ASource, TClass ARootClass);
+
+    TDescObject Tree;
+    std::vector<TDescriptionFault> Faults;
+    int NodeCount = 0;
+    TPlanNode Root;
 };
 
 std::string KindText(const TDescValue& V) {
@@ -88,8 +102,11 @@ public:
         CollectNames(root);
         ResolveReferences(root);
         ResolveFields(root);
+        Number(root);
         return root;
     }
+
+    [[nodiscard]] int NodeCount() const { return FNodeCount; }
 
     [[nodiscard]] TClass RootClass() const { return FRootClass; }
 
@@ -365,6 +382,12 @@ private:
             }
     }
 
+    void Number(TPlanNode& ANode) {
+        ANode.Index = FNodeCount++;
+        for (TPlanNode& child : ANode.Children)
+            Number(child);
+    }
+
     static void CollectChildren(TPlanNode& ANode, std::vector<TPlanNode*>& AOut) {
         for (TPlanNode& child : ANode.Children) {
             AOut.push_back(&child);
@@ -375,29 +398,44 @@ private:
     const TDescObject& FTree;
     TClass FRootClass;
     std::map<std::string, const TPlanNode*> FNames;
+    int FNodeCount = 0;
 };
+
+TPlanNode BuildPlan(const TDescObject& ATree, TClass ARootClass, std::vector<TDescriptionFault>& AFaults,
+                    int& ANodeCount) {
+    TPlanner planner(ATree, ARootClass);
+    TPlanNode root = planner.Build();
+    AFaults = std::move(planner.Faults);
+    ANodeCount = planner.NodeCount();
+    return root;
+}
+
+// The members are initialised in place: the plan points into the tree and into itself.
+TPlan::TPlan(const TDescription& ASource, TClass ARootClass)
+    : Tree(ParseDescription(ASource)), Root(BuildPlan(Tree, ARootClass, Faults, NodeCount)) {}
 
 // Executes a plan on a live root. Line is kept current so that whatever a live object raises is
 // reported against the part of the text that caused it.
 class TReader {
 public:
-    TReader(TComponent* ARoot, const TDescription& ASource, TPlanNode& APlan)
-        : FRoot(ARoot), FSource(ASource), FPlan(APlan), FInitialCount(ARoot->ComponentCount()) {}
+    TReader(TComponent* ARoot, const TDescription& ASource, const TPlan& APlan)
+        : FRoot(ARoot), FSource(ASource), FPlan(APlan.Root), FInitialCount(ARoot->ComponentCount()),
+          FInstances(static_cast<std::size_t>(APlan.NodeCount), nullptr) {}
 
     void Run() {
         FLine = FPlan.Object->Line;
         FRoot->BeginLoading();
         try {
             SetRootName();
-            FPlan.Instance = FRoot;
+            Instance(FPlan) = FRoot;
             ApplyProperties(FPlan);
-            for (TPlanNode& child : FPlan.Children)
+            for (const TPlanNode& child : FPlan.Children)
                 Create(child, FRoot);
             ApplyReferences(FPlan);
             BindFields(FPlan);
-            for (TPlanNode* node : FCreated) {
+            for (const TPlanNode* node : FCreated) {
                 FLine = node->Object->Line;
-                node->Instance->EndLoading();
+                Instance(*node)->EndLoading();
             }
             FLine = FPlan.Object->Line;
             FRoot->EndLoading();
@@ -415,6 +453,10 @@ public:
     }
 
 private:
+    TComponent*& Instance(const TPlanNode& ANode) {
+        return FInstances[static_cast<std::size_t>(ANode.Index)];
+    }
+
     void SetRootName() {
         const std::string& name = FPlan.Object->Name;
         TComponent* owner = FRoot->Owner();
@@ -429,18 +471,18 @@ private:
         FRoot->SetName(candidate);
     }
 
-    void Create(TPlanNode& ANode, TComponent* AEnclosing) {
+    void Create(const TPlanNode& ANode, TComponent* AEnclosing) {
         FLine = ANode.Object->Line;
         // Owned by the root from here on, so that a later fault destroys it with the rest.
         TComponent* component = ANode.Class->Create(FRoot);
-        ANode.Instance = component;
+        Instance(ANode) = component;
         FCreated.push_back(&ANode);
         component->BeginLoading();
         component->SetName(ANode.Object->Name);
         if (component->HasParent())
             component->SetParentComponent(AEnclosing);
         ApplyProperties(ANode);
-        for (TPlanNode& child : ANode.Children)
+        for (const TPlanNode& child : ANode.Children)
             Create(child, component);
     }
 
@@ -455,12 +497,12 @@ private:
         return holder;
     }
 
-    void ApplyProperties(TPlanNode& ANode) {
+    void ApplyProperties(const TPlanNode& ANode) {
         for (const TPlanAssign& a : ANode.Assigns) {
             if (a.IsReference)
                 continue;
             FLine = a.Line;
-            TObject* holder = Holder(ANode.Instance, a);
+            TObject* holder = Holder(Instance(ANode), a);
             if (a.Handler != nullptr)
                 a.Path.back()->Set(holder, TValue(MakeMethod(FRoot, a.Handler->Code)));
             else
@@ -468,23 +510,23 @@ private:
         }
     }
 
-    void ApplyReferences(TPlanNode& ANode) {
+    void ApplyReferences(const TPlanNode& ANode) {
         for (const TPlanAssign& a : ANode.Assigns) {
             if (!a.IsReference)
                 continue;
             FLine = a.Line;
-            TObject* target = a.Target != nullptr ? a.Target->Instance : nullptr;
-            a.Path.back()->Set(Holder(ANode.Instance, a), TValue(target));
+            TObject* target = a.Target != nullptr ? Instance(*a.Target) : nullptr;
+            a.Path.back()->Set(Holder(Instance(ANode), a), TValue(target));
         }
-        for (TPlanNode& child : ANode.Children)
+        for (const TPlanNode& child : ANode.Children)
             ApplyReferences(child);
     }
 
-    void BindFields(TPlanNode& ANode) {
-        for (TPlanNode& child : ANode.Children) {
+    void BindFields(const TPlanNode& ANode) {
+        for (const TPlanNode& child : ANode.Children) {
             if (child.Field != nullptr) {
                 FLine = child.Object->Line;
-                child.Field->Set(FRoot, child.Instance);
+                child.Field->Set(FRoot, Instance(child));
                 FBound.push_back(child.Field);
             }
             BindFields(child);
@@ -508,26 +550,66 @@ private:
 
     TComponent* FRoot;
     const TDescription& FSource;
-    TPlanNode& FPlan;
+    const TPlanNode& FPlan;
     const int FInitialCount;
     int FLine = 0;
-    std::vector<TPlanNode*> FCreated;
+    std::vector<TComponent*> FInstances; // by plan node
+    std::vector<const TPlanNode*> FCreated;
     std::vector<const TFieldInfo*> FBound;
 };
+
+// A form reads the same description every time one is made: its text is parsed and its names are
+// looked up once per root class, and the plan is kept. The text itself is the key (a description
+// read from a temporary string must not find another text's plan at the same address); a plan
+// made before the class registry last changed is made again, since a class it found may be gone
+// or one it missed may be there now. A plan with faults is not kept: it raises every time.
+class TPlanCache {
+public:
+    std::shared_ptr<const TPlan> Get(const TDescription& ASource, TClass ARootClass) {
+        const std::uint64_t generation = detail::ClassRegistryGeneration();
+        std::vector<TEntry>& entries = FEntries[ARootClass];
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const TEntry& e) { return e.Text == ASource.Text; });
+        if (it != entries.end() && it->Generation == generation)
+            return it->Plan;
+        auto plan = std::make_shared<const TPlan>(ASource, ARootClass);
+        if (!plan->Faults.empty())
+            return plan;
+        if (it != entries.end()) {
+            it->Generation = generation;
+            it->Plan = plan;
+        } else {
+            entries.push_back({std::string(ASource.Text), generation, plan});
+        }
+        return plan;
+    }
+
+private:
+    struct TEntry {
+        std::string Text;
+        std::uint64_t Generation = 0;
+        std::shared_ptr<const TPlan> Plan;
+    };
+    std::unordered_map<TClass, std::vector<TEntry>> FEntries;
+};
+
+TPlanCache& Plans() {
+    static TPlanCache cache;
+    return cache;
+}
 
 } // namespace
 
 void ReadComponent(TComponent* ARoot, const TDescription& ASource) {
     if (ARoot == nullptr)
         throw EInvalidOperation("ReadComponent needs a root component");
-    const TDescObject tree = ParseDescription(ASource);
-    TPlanner planner(tree, ARoot->ClassType());
-    TPlanNode plan = planner.Build();
-    if (!planner.Faults.empty()) {
-        const TDescriptionFault& first = planner.Faults.front();
+    // Held for the whole reading: a nested reading may replace the cache's entry meanwhile.
+    const std::shared_ptr<const TPlan> plan = Plans().Get(ASource, ARoot->ClassType());
+    if (!plan->Faults.empty()) {
+        const TDescriptionFault& first = plan->Faults.front();
         throw EDescriptionError(std::string(ASource.Source), first.Line, first.Reason);
     }
-    TReader(ARoot, ASource, plan).Run();
+    TReader(ARoot, ASource, *plan).Run();
 }
 
 std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TClass ARootClass) {

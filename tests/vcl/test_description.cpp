@@ -495,6 +495,34 @@ TEST_F(DescriptionTest, ASecondInstanceUnderTheSameOwnerGetsADistinctName) {
     EXPECT_EQ(second->ComponentCount(), 8);
 }
 
+// A description is read many times (a form each time one is made); what it was read from last time
+// must not decide what it reads now.
+TEST_F(DescriptionTest, ReadingAgainFollowsTheTextAndTheRegistry) {
+    const TFixtureDescription good("good.form");
+    // One buffer, two texts: the same address must not bring back the other text's form.
+    std::string text = good.Text;
+    TDtRoot first(nullptr);
+    ReadComponent(&first, TDescription{good.Source, text});
+    const std::string::size_type at = text.find("Left = -12");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "Left = -34");
+    TDtRoot second(nullptr);
+    ReadComponent(&second, TDescription{good.Source, text});
+    EXPECT_EQ(first.FLeft, -12);
+    EXPECT_EQ(second.FLeft, -34);
+
+    // A class withdrawn since the last reading is missed now, and found again once it is back.
+    UnRegisterClass(classid<TDtPanel>());
+    TDtRoot without(nullptr);
+    EXPECT_EQ(MessageOf(&without, good.Get()), "descriptions/good.form(18): Class TDtPanel not found");
+    EXPECT_EQ(without.ComponentCount(), 0);
+    RegisterClass(classid<TDtPanel>());
+    TDtRoot again(nullptr);
+    ReadComponent(&again, good.Get());
+    EXPECT_EQ(again.ComponentCount(), 8);
+    EXPECT_EQ(again.Panel1->FParent, &again);
+}
+
 TEST_F(DescriptionTest, AComponentWithoutAFieldIsFine) {
     const TFixtureDescription good("good.form");
     TDtRoot root(nullptr);
