@@ -2,8 +2,12 @@
 
 #include <sodium.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 
 namespace appshell::auth {
 
@@ -39,9 +43,52 @@ bool TSodiumHasher::Verify(const std::string& hash, std::string_view password) {
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
+namespace {
+
+// The cost written into an Argon2id string: "$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$salt$hash".
+constexpr unsigned long long Argon2Version = 0x13; // what libsodium writes, "v=19"
+
+struct TStoredCost {
+    unsigned long long Version = 0;
+    unsigned long long MemoryKiB = 0;
+    unsigned long long Passes = 0;
+};
+
+bool ReadNumber(std::string_view& text, std::string_view key, unsigned long long& out) {
+    if (!text.starts_with(key))
+        return false;
+    text.remove_prefix(key.size());
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (error != std::errc() || end == text.data())
+        return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
+}
+
+std::optional<TStoredCost> StoredCost(std::string_view hash) {
+    TStoredCost cost;
+    if (!hash.starts_with(crypto_pwhash_argon2id_STRPREFIX))
+        return std::nullopt;
+    hash.remove_prefix(std::string_view(crypto_pwhash_argon2id_STRPREFIX).size());
+    if (!ReadNumber(hash, "v=", cost.Version) || !ReadNumber(hash, "$m=", cost.MemoryKiB) ||
+        !ReadNumber(hash, ",t=", cost.Passes))
+        return std::nullopt;
+    return cost;
+}
+
+} // namespace
+
 bool TSodiumHasher::NeedsRehash(const std::string& hash) {
     // -1 (not a valid string) counts as needing a new hash too; the store refuses such lines anyway.
-    return crypto_pwhash_str_needs_rehash(hash.c_str(), FLimits.OpsLimit, FLimits.MemLimit) != 0;
+    const int differs = crypto_pwhash_str_needs_rehash(hash.c_str(), FLimits.OpsLimit, FLimits.MemLimit);
+    if (differs <= 0)
+        return differs != 0;
+    // Other limits than ours: only weaker ones are replaced. A hash made with a higher cost (by a store
+    // managed with stronger settings) keeps it; a program started with lower limits must not
+    // rewrite it weaker.
+    const std::optional<TStoredCost> cost = StoredCost(hash);
+    return !cost || cost->Version < Argon2Version || cost->MemoryKiB < FLimits.MemLimit / 1024U ||
+           cost->Passes < FLimits.OpsLimit;
 }
 
 bool IsArgon2idHash(const std::string& text) {

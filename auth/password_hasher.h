@@ -32,7 +32,8 @@ public:
     // (in practice: not enough memory for the limits).
     [[nodiscard]] virtual std::string Hash(std::string_view password) = 0;
     [[nodiscard]] virtual bool Verify(const std::string& hash, std::string_view password) = 0;
-    // True when hash was made with other limits than this hasher's.
+    // True when hash was made with a lower cost than this hasher's (or is not a sound Argon2id string);
+    // a hash of a higher cost is kept.
     [[nodiscard]] virtual bool NeedsRehash(const std::string& hash) = 0;
 };
 

@@ -165,6 +165,25 @@ TEST_F(CredentialCheck, OlderHashIsReplacedAfterAcceptedLoginOnly) {
     EXPECT_EQ(StoredHash("kim"), newHash) << "a current hash is not replaced again";
 }
 
+// A program started with lower limits (APPSHELL_PWHASH_LIMITS=min, say) must not weaken the store.
+TEST_F(CredentialCheck, StrongerHashIsKeptUnderLowerLimits) {
+    TSodiumHasher strong(THashLimits{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN * 2});
+    const std::string strongHash = strong.Hash(KimPassword);
+    test::WriteFile(FStore, "kim:" + strongHash + "\n");
+    ::chmod(FStore.c_str(), 0600);
+    MakeCheck(THashLimits::Minimum());
+
+    ASSERT_TRUE(FCheck->Check("kim", KimPassword).Accepted);
+    EXPECT_EQ(StoredHash("kim"), strongHash);
+
+    // Weaker in one of the two costs is weaker: it is replaced.
+    TSodiumHasher current(THashLimits{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN});
+    EXPECT_FALSE(current.NeedsRehash(strongHash));
+    EXPECT_TRUE(current.NeedsRehash(TSodiumHasher(THashLimits::Minimum()).Hash(KimPassword)));
+    EXPECT_TRUE(strong.NeedsRehash(current.Hash(KimPassword)));
+    EXPECT_TRUE(strong.NeedsRehash("not a hash"));
+}
+
 // What the program calls: the store and the hashing cost both come from the environment.
 TEST_F(CredentialCheck, MadeFromTheEnvironment) {
     test::TScopedEnv env{{"APPSHELL_CREDENTIALS", FStore.string()}, {"APPSHELL_PWHASH_LIMITS", "min"}};
