@@ -1,5 +1,6 @@
 #include "admin/interceptor.h"
 
+#include "vcl/sysutils.h"
 #include "vcl/typinfo.h"
 
 namespace appshell {
@@ -29,6 +30,10 @@ TEventInterceptor::~TEventInterceptor() {
 TCloseEventInterceptor::TCloseEventInterceptor(TObject* AInstance, const std::string& AEventName,
                                                THandlerRef AHandler, bool ACallBefore)
     : TEventInterceptor(AInstance, AEventName, AHandler, ACallBefore) {
+    // DoClose in an event of another shape would be called with arguments it does not take. The base
+    // part restores the handler it read, which is the one still there.
+    if (GetPropInfo(FInstance, FEventName).Signature != TCloseEvent::Signature())
+        throw EPropertyError(Format("Property %s is not a close event", FEventName));
     SetMethodProp(FInstance, FEventName, MakeMethod(this, MethodCode<&TCloseEventInterceptor::DoClose>()));
 }
 

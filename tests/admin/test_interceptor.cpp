@@ -135,6 +135,21 @@ TEST(Interceptor, UnknownNameFailsAndLeavesTheObjectAlone) {
     EXPECT_FALSE(door.FOnOpen.Assigned());
 }
 
+// OnOpen is an event, but DoClose would be called there with the arguments of a notification.
+TEST(Interceptor, AnEventOfAnotherShapeIsRefused) {
+    std::vector<std::string> journal;
+    TProbe extra("extra", journal, caNone);
+    TDoor door;
+    try {
+        TCloseEventInterceptor guard(&door, "OnOpen", extra.Ref(), false);
+        FAIL() << "a notification event took a close handler";
+    } catch (const EPropertyError& e) {
+        EXPECT_STREQ(e.what(), "Property OnOpen is not a close event");
+    }
+    EXPECT_FALSE(door.FOnOpen.Assigned());
+    EXPECT_FALSE(door.FOnClose.Assigned());
+}
+
 TEST(Interceptor, BaseInterceptorInstallsNothingAndRestoresOverALaterHandler) {
     std::vector<std::string> journal;
     TProbe first("first", journal, caFree);
