@@ -452,6 +452,11 @@ TCustomForm::~TCustomForm() {
     } catch (...) {
         detail::ReportEscaped(std::current_exception());
     }
+    // A menu of this form merged into another form's leaves that bar in one step now, rather than
+    // item by item as the components go.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* menu = dyn_cast<TMainMenu>(Components(i)); menu != nullptr && menu->MergedInto() != nullptr)
+            menu->MergedInto()->Unmerge(menu);
     if (FMenu != nullptr)
         FMenu->RemoveFreeNotification(this);
     if (FActiveControl != nullptr)
