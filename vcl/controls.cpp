@@ -418,7 +418,10 @@ void TControl::SetVisible(bool AVisible) {
 }
 
 void TControl::PushVisible() {
-    if (QWidget* w = TControlAccess::Peer(this))
+    QWidget* w = TControlAccess::Peer(this);
+    // A child made in (or moved into) a parent that is not shown yet is not hidden to Qt: it shows
+    // with its parent, as Qt's own children do. Only a widget whose state differs is told.
+    if (w != nullptr && w->isHidden() == FVisible)
         w->setVisible(FVisible);
 }
 

@@ -218,7 +218,10 @@ void TRadioGroup::BuildButtons() {
         auto* radio = new QRadioButton(QString::fromStdString(FItems->Strings(i)), box);
         radio->setFont(box->font());
         group->addButton(radio, i);
-        radio->show();
+        // In a box that is not shown yet the button shows with it; only a shown box needs telling
+        // (and showing a button first would size it to its text, just before it is arranged).
+        if (radio->isHidden())
+            radio->show();
     }
     PushChecked();
     ArrangeButtons();

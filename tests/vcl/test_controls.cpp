@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -434,6 +435,50 @@ TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
     group->Items()->Delete(3);
     group->Items()->Delete(2);
     EXPECT_EQ(group->ItemIndex(), -1); // its line went
+}
+
+// Children show with their form without being shown one by one; whatever comes or changes later
+// shows (or stays hidden) all the same, also after moving into a form that is not shown yet.
+TEST(Visibility, ChildrenShowWithTheirFormAndFollowLaterChanges) {
+    const auto radios = [](TRadioGroup* AGroup) {
+        std::vector<bool> shown;
+        for (const QRadioButton* b : detail::TControlAccess::Peer(AGroup)->findChildren<QRadioButton*>())
+            shown.push_back(b->isVisible());
+        return shown;
+    };
+    TForm form(nullptr);
+    auto* edit = AddTo<TEdit>(&form);
+    auto* hidden = AddTo<TEdit>(&form);
+    hidden->SetVisible(false);
+    auto* group = AddTo<TRadioGroup>(&form, alNone, 200, 100);
+    group->Items()->Add("aaa");
+    group->Items()->Add("bbb");
+    form.Show();
+    EXPECT_TRUE(vt::PeerVisible(edit));
+    EXPECT_FALSE(vt::PeerVisible(hidden));
+    EXPECT_EQ(radios(group), (std::vector<bool>{true, true}));
+
+    group->Items()->Add("ccc");
+    EXPECT_EQ(radios(group), (std::vector<bool>{true, true, true}));
+    auto* late = AddTo<TEdit>(&form);
+    auto* lateHidden = AddTo<TEdit>(&form);
+    lateHidden->SetVisible(false);
+    EXPECT_TRUE(vt::PeerVisible(late));
+    EXPECT_FALSE(vt::PeerVisible(lateHidden));
+    hidden->SetVisible(true);
+    edit->SetVisible(false);
+    EXPECT_TRUE(vt::PeerVisible(hidden));
+    EXPECT_FALSE(vt::PeerVisible(edit));
+
+    TForm other(nullptr);
+    auto* panel = AddTo<TPanel>(&other, alNone, 200, 100);
+    other.HandleNeeded(); // its window exists, not shown
+    ASSERT_TRUE(panel->HandleAllocated());
+    lateHidden->SetParent(panel);
+    late->SetParent(panel);
+    other.Show();
+    EXPECT_FALSE(vt::PeerVisible(lateHidden));
+    EXPECT_TRUE(vt::PeerVisible(late));
 }
 
 TEST(Panel, CaptionAndColour) {
