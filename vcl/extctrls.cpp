@@ -215,8 +215,8 @@ void TRadioGroup::BuildButtons() {
         delete old;
     }
     for (int i = 0; i < FItems->Count(); ++i) {
+        // The box's font reaches its buttons as Qt hands fonts down.
         auto* radio = new QRadioButton(QString::fromStdString(FItems->Strings(i)), box);
-        radio->setFont(box->font());
         group->addButton(radio, i);
         // In a box that is not shown yet the button shows with it; only a shown box needs telling
         // (and showing a button first would size it to its text, just before it is arranged).
@@ -305,9 +305,6 @@ void TRadioGroup::Resized() {
 
 void TRadioGroup::FontChanged() {
     TWinControl::FontChanged();
-    if (QGroupBox* box = GroupOf(this))
-        for (QAbstractButton* button : ButtonsOf(box)->buttons())
-            button->setFont(box->font());
     ArrangeButtons();
 }
 

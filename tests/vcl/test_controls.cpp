@@ -435,6 +435,11 @@ TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
     group->Items()->Delete(3);
     group->Items()->Delete(2);
     EXPECT_EQ(group->ItemIndex(), -1); // its line went
+
+    // The buttons take the group's font, also a later one.
+    group->Font()->SetHeight(-17);
+    for (const QRadioButton* b : detail::TControlAccess::Peer(group)->findChildren<QRadioButton*>())
+        EXPECT_EQ(b->font().pixelSize(), 17);
 }
 
 // Children show with their form without being shown one by one; whatever comes or changes later
