@@ -33,9 +33,12 @@ struct TImageListCache {
         if (!slot) {
             QImage image(AList->Width(), AList->Height(), QImage::Format_ARGB32);
             const auto& pixels = AList->FImages[static_cast<std::size_t>(AIndex)];
+            // Row by row into the image's own memory (ARGB32 is one 32-bit word per pixel).
+            const auto width = static_cast<std::size_t>(AList->Width());
             for (int y = 0; y < AList->Height(); ++y)
-                for (int x = 0; x < AList->Width(); ++x)
-                    image.setPixel(x, y, pixels[static_cast<std::size_t>(y * AList->Width() + x)]);
+                std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width),
+                            width,
+                            reinterpret_cast<QRgb*>(image.scanLine(y))); // NOLINT(*-reinterpret-cast)
             slot = QIcon(QPixmap::fromImage(image));
         }
         return *slot;
