@@ -258,6 +258,16 @@ private:
         for (;;) {
             if (FPos >= FText.size() || FText[FPos] == '\n')
                 Fail("unterminated string (a string ends on its line)");
+            // Plain printable ASCII goes over in one piece.
+            std::size_t run = FPos;
+            while (run < FText.size() && FText[run] >= 0x20 && FText[run] < 0x7F && FText[run] != '"' &&
+                   FText[run] != '\\')
+                ++run;
+            if (run > FPos) {
+                out.append(FText.substr(FPos, run - FPos));
+                FPos = run;
+                continue;
+            }
             const char c = FText[FPos];
             if (c == '"') {
                 ++FPos;
