@@ -197,7 +197,8 @@ def main():
         report["cycles_cpu_us"] = cycles_cpu
 
         # Memory is not timing: both sides cycle at the same time.
-        counts = sorted({min(1000, args.cycles), args.cycles})
+        # The last count only shows whether what grows settles: it is no target of its own.
+        counts = sorted({min(1000, args.cycles), args.cycles} | ({args.cycles * 4} if not args.quick else set()))
         running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
                                           env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                           text=True) for side in ("appshell", "qt")}
@@ -284,14 +285,18 @@ def print_table(r, args):
         row(f"resident memory after {int(k):,} cycles (MiB)", f"{rss['appshell'][k] / 1024:.2f}",
             f"{rss['qt'][k] / 1024:.2f}", f"{rss['appshell'][k] / rss['qt'][k]:.3f}")
     if len(keys) >= 3:
-        grow = {s: (rss[s][keys[-1]] - rss[s][keys[-2]]) for s in ("appshell", "qt")}
-        row(f"resident memory, growth from {int(keys[-2]):,} to {int(keys[-1]):,} cycles (KiB)",
-            f"{grow['appshell']:+d}", f"{grow['qt']:+d}", "", f"none: {verdict(grow['appshell'] <= 0)}")
         heap = r["cycle_heap_kb"]
-        hgrow = {s: (heap[s][keys[-1]] - heap[s][keys[-2]]) for s in ("appshell", "qt")}
-        row(f"heap in use (malloc), after {int(keys[-2]):,} → {int(keys[-1]):,} cycles (KiB)",
-            f"{heap['appshell'][keys[-2]]:,} → {heap['appshell'][keys[-1]]:,} ({hgrow['appshell']:+d})",
-            f"{heap['qt'][keys[-2]]:,} → {heap['qt'][keys[-1]]:,} ({hgrow['qt']:+d})")
+        # keys: 0, 1,000, 10,000 and, in a full run, 40,000; the target is the step to 10,000.
+        steps = [(keys[1], keys[2], True)] + ([(keys[2], keys[3], False)] if len(keys) >= 4 else [])
+        for first, last, judged in steps:
+            grow = {s: (rss[s][last] - rss[s][first]) for s in ("appshell", "qt")}
+            row(f"resident memory, growth from {int(first):,} to {int(last):,} cycles (KiB)",
+                f"{grow['appshell']:+d}", f"{grow['qt']:+d}", "",
+                f"none: {verdict(grow['appshell'] <= 0)}" if judged else "(settling: no target)")
+            hgrow = {s: (heap[s][last] - heap[s][first]) for s in ("appshell", "qt")}
+            row(f"heap in use (malloc), after {int(first):,} → {int(last):,} cycles (KiB)",
+                f"{heap['appshell'][first]:,} → {heap['appshell'][last]:,} ({hgrow['appshell']:+d})",
+                f"{heap['qt'][first]:,} → {heap['qt'][last]:,} ({hgrow['qt']:+d})")
 
     s = r["scaling"]
 
