@@ -7,8 +7,8 @@
 #include "vcl/forms.h"
 #include "vcl/menus.h"
 
+#include <algorithm>
 #include <memory>
-#include <ranges>
 #include <vector>
 
 namespace appshell {
@@ -137,8 +137,8 @@ void TAppAdmin::BuildViewCommands() {
         auto* separator = new TToolButton(toolBar);
         separator->SetStyle(tbsSeparator);
         separator->SetParent(toolBar);
-        for (TToolButton* button : std::ranges::reverse_view(buttons))
-            button->SetParent(toolBar);
+        std::for_each(buttons.rbegin(), buttons.rend(),
+                      [toolBar](TToolButton* button) { button->SetParent(toolBar); });
     }
 }
 

@@ -151,7 +151,8 @@ template <class T = TObject>
 class TObjectList : public TObject {
 public:
     explicit TObjectList(bool AOwnsObjects = true) : FOwnsObjects(AOwnsObjects) {}
-    ~TObjectList() override { Clear(); }
+    // Clear only deletes the last item of a non-empty list, so Check's index error cannot be raised.
+    ~TObjectList() override { Clear(); } // NOLINT(bugprone-exception-escape)
 
     [[nodiscard]] int Count() const { return static_cast<int>(FItems.size()); }
     [[nodiscard]] bool OwnsObjects() const { return FOwnsObjects; }

@@ -879,6 +879,9 @@ void TWinControl::ChangeScale(int M, int D) {
 TCustomForm* GetParentForm(const TControl* AControl, bool ATopForm) {
     TCustomForm* found = nullptr;
     for (const TControl* c = AControl; c != nullptr; c = c->Parent()) {
+        // Controls are never const objects: the parameter is const because the walk changes nothing,
+        // and the form found is handed back as the caller's to use.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
         if (auto* form = dyn_cast<TCustomForm>(const_cast<TControl*>(c))) {
             found = form;
             if (!ATopForm)

@@ -312,7 +312,7 @@ private:
                 default:
                     if (e == '\n' || e == '\0')
                         Fail("unterminated string (a string ends on its line)");
-                    Fail(Format("unknown escape \\%s in a string (known: \\\" \\\\ \\n \\t \\uXXXX)",
+                    Fail(Format(R"(unknown escape \%s in a string (known: \" \\ \n \t \uXXXX))",
                                 std::string(1, e)));
                 }
                 continue;

@@ -790,7 +790,7 @@ void TCustomForm::DefocusControl(TWinControl* AControl, bool ARemoving) {
 void TCustomForm::SetFocus() {
     if (!Visible() || !Enabled())
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
-    TFormWindow* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
+    auto* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
     if (window != nullptr && window->isWindow())
         detail::BringToFront(window);
     TWinControl* target =
@@ -884,7 +884,7 @@ TModalResult TCustomForm::ShowModal() {
         throw EInvalidOperation("No application object");
     detail::TAppPrivate& app = *Application->FPrivate;
     FModalResult = mrNone;
-    TFormWindow* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
+    auto* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
     if (window != nullptr)
         window->setWindowModality(Qt::ApplicationModal);
     ++FModalLevel;
@@ -892,7 +892,7 @@ TModalResult TCustomForm::ShowModal() {
     // Whatever way the loop ends (a result, a quit request, an exception from a close handler),
     // the form is hidden and the other windows work again.
     struct TRestore {
-        TCustomForm* Form;
+        TCustomForm* Form{};
         detail::TAppPrivate& App;
         QPointer<QWidget> Previous; // the window the form was shown over gets the activation back
         ~TRestore() {
@@ -1279,7 +1279,7 @@ void TApplication::HandleException(const std::exception& AException) noexcept {
     }
 }
 
-void TApplication::HandleException(std::exception_ptr AException) noexcept {
+void TApplication::HandleException(const std::exception_ptr& AException) noexcept {
     if (!AException)
         return;
     try {
@@ -1312,7 +1312,7 @@ std::string TitleFromExeName(const std::string& AExeName) {
     return name.toStdString();
 }
 
-void ShowLastChanceException(std::exception_ptr AException) noexcept {
+void ShowLastChanceException(const std::exception_ptr& AException) noexcept {
     if (!AException)
         return;
     try {

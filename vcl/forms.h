@@ -246,7 +246,7 @@ public:
     // Reports an exception that reached the message loop: OnException when assigned, otherwise
     // ShowException. The loop goes on. Never throws.
     void HandleException(const std::exception& AException) noexcept;
-    void HandleException(std::exception_ptr AException) noexcept;
+    void HandleException(const std::exception_ptr& AException) noexcept;
     // An error box where there is a display (modal), and always the message on standard error.
     void ShowException(const std::exception& AException) noexcept;
     TExceptionEvent OnException;
@@ -275,6 +275,6 @@ std::string TitleFromExeName(const std::string& AExeName);
 
 // Reports an exception that escaped start-up, like ShowException (an error box that waits for the
 // user where there is a display, and standard error). The caller then ends the process with 1.
-void ShowLastChanceException(std::exception_ptr AException) noexcept;
+void ShowLastChanceException(const std::exception_ptr& AException) noexcept;
 
 } // namespace vcl

@@ -111,12 +111,12 @@ QString KeyText(int AQtKey, Qt::KeyboardModifiers AMods) {
         return (AMods & Qt::ShiftModifier) != 0 ? QString(c) : QString(c.toLower());
     }
     if (AQtKey >= '0' && AQtKey <= '9')
-        return QString(QChar(AQtKey));
+        return {QChar(AQtKey)};
     switch (AQtKey) {
     case Qt::Key_Return:
         return QStringLiteral("\r");
     case Qt::Key_Escape:
-        return QString(QChar(0x1B));
+        return {QChar(0x1B)};
     case Qt::Key_Space:
         return QStringLiteral(" ");
     case Qt::Key_Tab:

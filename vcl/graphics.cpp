@@ -271,10 +271,10 @@ QColor ToQColor(TColor AColor) {
         return palette.color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
     }
     if (AColor == clNone || AColor == clDefault)
-        return QColor();
+        return {};
     const auto bgr = static_cast<std::uint32_t>(AColor);
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
+    return {static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+            static_cast<int>((bgr >> 16) & 0xFF)};
 }
 
 } // namespace detail

@@ -127,13 +127,13 @@ std::vector<std::vector<std::uint32_t>> ParsePictures(const std::vector<std::str
                 PictureError(i, Format("palette character '%s' is given twice", line.substr(0, 1)));
             const auto colour = ParseColour(line.substr(4));
             if (!colour)
-                PictureError(i, "a palette colour is \"none\" or \"#RRGGBB\"");
+                PictureError(i, R"(a palette colour is "none" or "#RRGGBB")");
             palette[key] = colour;
             ++i;
         }
 
         std::vector<std::uint32_t> pixels;
-        pixels.reserve(static_cast<std::size_t>(AWidth * AHeight));
+        pixels.reserve(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight));
         for (int row = 0; row < AHeight; ++row, ++i) {
             if (i >= n || IsBlank(ALines[i]) || IsHeader(ALines[i]))
                 PictureError(i < n ? i : headerLine,
@@ -253,7 +253,9 @@ std::uint32_t TCustomImageList::Pixel(int AIndex, int X, int Y) const {
         RaiseListIndexError(AIndex);
     if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight)
         return 0;
-    return FImages[static_cast<std::size_t>(AIndex)][static_cast<std::size_t>(Y * FWidth + X)];
+    const std::size_t pixel =
+        static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWidth) + static_cast<std::size_t>(X);
+    return FImages[static_cast<std::size_t>(AIndex)][pixel];
 }
 
 void TCustomImageList::RegisterChanges(TChangeLink* ALink) {

@@ -70,7 +70,7 @@ constexpr std::array<TKeyName, 9> KeySynonyms{{
 
 std::string KeyToText(std::uint16_t AKey) {
     if ((AKey >= 'A' && AKey <= 'Z') || (AKey >= '0' && AKey <= '9'))
-        return std::string(1, static_cast<char>(AKey));
+        return {static_cast<char>(AKey)};
     if (AKey >= VK_F1 && AKey < VK_F1 + 24)
         return "F" + std::to_string(AKey - VK_F1 + 1);
     for (const auto& k : KeyNames)
@@ -265,7 +265,7 @@ public:
         if (AItem->FPeer || AItem->FRootOf != nullptr)
             return;
         AItem->FPeer = std::make_unique<TMenuItemPeer>();
-        QAction* action = new QAction();
+        auto* action = new QAction();
         AItem->FPeer->Action = action;
         QObject::connect(action, &QAction::triggered, action, [AItem] {
             Guarded([AItem] {
@@ -387,7 +387,7 @@ public:
             if (i < shown.size() && shown[i] == wanted[i])
                 continue;
             if (shown.contains(wanted[i]))
-                bar->removeAction(wanted[i]);  // out of place
+                bar->removeAction(wanted[i]); // out of place
             const QList<QAction*> rest = bar->actions();
             bar->insertAction(i < rest.size() ? rest[i] : nullptr, wanted[i]);
         }
@@ -599,7 +599,8 @@ TShortCut ShortCutFromKeyEvent(const QKeyEvent& AEvent) {
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
-TMenuItem::~TMenuItem() {
+// Remove is given this item, which its parent holds, so Delete's index error cannot be raised.
+TMenuItem::~TMenuItem() { // NOLINT(bugprone-exception-escape)
     Destroying();
     FActionLink.SetAction(nullptr);
     while (!FItems.empty())

@@ -47,7 +47,7 @@ public:
     // AOwner (may be null) owns the item; it is in no menu until it is added to one.
     explicit TMenuItem(TComponent* AOwner);
     // Destroys the sub-items, then leaves the parent item.
-    ~TMenuItem() override;
+    ~TMenuItem() override; // NOLINT(bugprone-exception-escape): see the definition
 
     // '&' marks the mnemonic ("&&" is a literal '&'); "-" makes the item a separator.
     [[nodiscard]] const std::string& Caption() const { return FCaption; }

@@ -5,7 +5,7 @@
 
 namespace vcl::detail {
 
-void ReportEscaped(std::exception_ptr AException) noexcept {
+void ReportEscaped(const std::exception_ptr& AException) noexcept {
     if (Application != nullptr) {
         Application->HandleException(AException);
         return;

@@ -8,7 +8,7 @@ namespace vcl::detail {
 
 // Reports an exception that reached the Qt boundary: Application->HandleException when the
 // application object exists, standard error otherwise. Never throws.
-void ReportEscaped(std::exception_ptr AException) noexcept;
+void ReportEscaped(const std::exception_ptr& AException) noexcept;
 
 // Runs AFn and keeps whatever it throws from unwinding into Qt. Every event override, event
 // filter, slot, timer and connected lambda that calls into our code goes through this.
