@@ -47,6 +47,8 @@ struct TPlanNode {
 // describes. Never changed once built, so that one plan serves every reading of its description.
 struct TPlan {
     TPlan(const TDescription& ASource, TClass ARootClass);
+    TPlan(const TPlan&) = delete; // it points into itself
+    TPlan& operator=(const TPlan&) = delete;
 
     TDescObject Tree;
     std::vector<TDescriptionFault> Faults;
@@ -78,10 +80,11 @@ public:
 
     std::vector<TDescriptionFault> Faults;
 
-    // Builds the whole plan; Faults lists what is wrong with it, in the order of the text where
-    // possible. Without a root class, the root's class comes from the registry.
-    TPlanNode Build() {
-        TPlanNode root;
+    // Builds the whole plan into ARoot, which stays where it is: the plan points into itself (a
+    // reference to the root names ARoot). Faults lists what is wrong with it, in the order of the
+    // text where possible. Without a root class, the root's class comes from the registry.
+    void Build(TPlanNode& ARoot) {
+        TPlanNode& root = ARoot;
         root.Object = &FTree;
         if (FRootClass == nullptr) {
             FRootClass = GetClass(FTree.ClassName);
@@ -103,7 +106,6 @@ public:
         ResolveReferences(root);
         ResolveFields(root);
         Number(root);
-        return root;
     }
 
     [[nodiscard]] int NodeCount() const { return FNodeCount; }
@@ -401,18 +403,14 @@ private:
     int FNodeCount = 0;
 };
 
-TPlanNode BuildPlan(const TDescObject& ATree, TClass ARootClass, std::vector<TDescriptionFault>& AFaults,
-                    int& ANodeCount) {
-    TPlanner planner(ATree, ARootClass);
-    TPlanNode root = planner.Build();
-    AFaults = std::move(planner.Faults);
-    ANodeCount = planner.NodeCount();
-    return root;
+// The plan points into the tree and into itself: both are built where they stay, and a TPlan is
+// never moved (it lives behind a shared_ptr).
+TPlan::TPlan(const TDescription& ASource, TClass ARootClass) : Tree(ParseDescription(ASource)) {
+    TPlanner planner(Tree, ARootClass);
+    planner.Build(Root);
+    Faults = std::move(planner.Faults);
+    NodeCount = planner.NodeCount();
 }
-
-// The members are initialised in place: the plan points into the tree and into itself.
-TPlan::TPlan(const TDescription& ASource, TClass ARootClass)
-    : Tree(ParseDescription(ASource)), Root(BuildPlan(Tree, ARootClass, Faults, NodeCount)) {}
 
 // Executes a plan on a live root. Line is kept current so that whatever a live object raises is
 // reported against the part of the text that caused it.
@@ -579,12 +577,18 @@ public:
             it->Generation = generation;
             it->Plan = plan;
         } else {
+            // A class is read from one text or a few; one read from ever new texts (made at run
+            // time) keeps only the latest.
+            if (entries.size() >= MaxTextsPerClass)
+                entries.erase(entries.begin());
             entries.push_back({std::string(ASource.Text), generation, plan});
         }
         return plan;
     }
 
 private:
+    static constexpr std::size_t MaxTextsPerClass = 8;
+
     struct TEntry {
         std::string Text;
         std::uint64_t Generation = 0;
@@ -620,7 +624,8 @@ std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TCl
         return {{e.Line(), e.Reason()}};
     }
     TPlanner planner(tree, ARootClass);
-    (void)planner.Build();
+    TPlanNode plan;
+    planner.Build(plan);
     return std::move(planner.Faults);
 }
 
