@@ -197,8 +197,12 @@ def main():
         report["cycles_cpu_us"] = cycles_cpu
 
         # Memory is not timing: both sides cycle at the same time.
-        # The last count only shows whether what grows settles: it is no target of its own.
-        counts = sorted({min(1000, args.cycles), args.cycles} | ({args.cycles * 4} if not args.quick else set()))
+        # The target is the step from 1,000 cycles to --cycles; a last count beyond it only shows
+        # whether what grows settles.
+        first = min(1000, args.cycles)
+        settle = args.cycles * 4 if not args.quick and args.cycles > first else None
+        counts = sorted({first, args.cycles} | ({settle} if settle else set()))
+        report["cycle_steps"] = {"judged": [first, args.cycles], "settle": [args.cycles, settle] if settle else None}
         running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
                                           env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                           text=True) for side in ("appshell", "qt")}
@@ -284,15 +288,16 @@ def print_table(r, args):
     for k in keys:
         row(f"resident memory after {int(k):,} cycles (MiB)", f"{rss['appshell'][k] / 1024:.2f}",
             f"{rss['qt'][k] / 1024:.2f}", f"{rss['appshell'][k] / rss['qt'][k]:.3f}")
-    if len(keys) >= 3:
+    judged = r.get("cycle_steps", {}).get("judged")
+    settle = r.get("cycle_steps", {}).get("settle")
+    if judged and judged[0] != judged[1]:
         heap = r["cycle_heap_kb"]
-        # keys: 0, 1,000, 10,000 and, in a full run, 40,000; the target is the step to 10,000.
-        steps = [(keys[1], keys[2], True)] + ([(keys[2], keys[3], False)] if len(keys) >= 4 else [])
-        for first, last, judged in steps:
+        steps = [(str(judged[0]), str(judged[1]), True)] + ([(str(settle[0]), str(settle[1]), False)] if settle else [])
+        for first, last, judged_step in steps:
             grow = {s: (rss[s][last] - rss[s][first]) for s in ("appshell", "qt")}
             row(f"resident memory, growth from {int(first):,} to {int(last):,} cycles (KiB)",
                 f"{grow['appshell']:+d}", f"{grow['qt']:+d}", "",
-                f"none: {verdict(grow['appshell'] <= 0)}" if judged else "(settling: no target)")
+                f"none: {verdict(grow['appshell'] <= 0)}" if judged_step else "(settling: no target)")
             hgrow = {s: (heap[s][last] - heap[s][first]) for s in ("appshell", "qt")}
             row(f"heap in use (malloc), after {int(first):,} → {int(last):,} cycles (KiB)",
                 f"{heap['appshell'][first]:,} → {heap['appshell'][last]:,} ({hgrow['appshell']:+d})",
