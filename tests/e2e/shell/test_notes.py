@@ -1,0 +1,67 @@
+"""The guide's example application (docs/adding-a-view.md, examples/notes/) as a person uses it: the
+note pad's command after the sample ones in the menu and on the tool bar, the view embedded with
+its menu merged and its command disabled, a note typed and added with Enter, the view's own
+shortcut working from the main window, and "현재작업닫기".
+"""
+
+import a11y
+import desktop
+from a11y import AccessibilityTestCase
+from shellkit import (MENU_BAR, VIEW_COMMANDS, StoreMixin, choose, command_item, log_in, menu_entries, menu_items,
+                      tool_buttons, wait_main_tree)
+
+NOTES_COMMAND = "메모장"
+NOTE = "buy milk"
+
+
+def notes_list(root):
+    """The note pad's list box: the only list in the main window."""
+    return root.find(role="list")
+
+
+def note_count(root):
+    """The list's rows (it manages its descendants, so the reader counts them without reading them)."""
+    return notes_list(root).child_count
+
+
+class NotesTest(StoreMixin, AccessibilityTestCase):
+    def test_the_note_pad_opens_from_its_command_takes_a_note_and_closes(self):
+        app = self.start_shell()
+        main = log_in(self.desktop, app)
+        root = wait_main_tree(self.a11y, app)
+        self.assertEqual(menu_items(root, "작업폼메뉴"), VIEW_COMMANDS + [NOTES_COMMAND], root.outline())
+        self.assertEqual([b.name for b in tool_buttons(root)], VIEW_COMMANDS + [NOTES_COMMAND])
+
+        choose(self.a11y, app, "작업폼메뉴", NOTES_COMMAND)
+        main.wait_title("appshell-notes-" + NOTES_COMMAND)
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad")
+        self.assertEqual(menu_entries(root), MENU_BAR + ["메모"], root.outline())
+        self.assertFalse(command_item(root, NOTES_COMMAND).enabled)
+
+        # The focus is in the note field; Enter presses the default button "추가".
+        self.desktop.type_text(NOTE)
+        self.desktop.key("Return")
+        root = self.a11y.wait_tree(app, until=lambda r: note_count(r) == 1, what="the note in the list")
+        # Added, the note leaves the field, ready for the next one.
+        self.assertEqual(root.find(role="text", name="메모").text, "", root.outline())
+        self.desktop.park_pointer()
+        main.wait_painted()
+        main.screenshot("notes-added")
+
+        # The view's action is the main window's now: Ctrl+L clears the list.
+        self.desktop.key("ctrl+l")
+        self.a11y.wait_tree(app, until=lambda r: note_count(r) == 0, what="the list cleared")
+
+        choose(self.a11y, app, "기본메뉴", "현재작업닫기")
+        root = self.a11y.wait_tree(app, until=lambda r: not r.has(role="list"), what="the note pad closed")
+        self.assertEqual(menu_entries(root), MENU_BAR)
+        self.assertTrue(command_item(root, NOTES_COMMAND).enabled)
+        main.screenshot("notes-closed")
+
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+
+if __name__ == "__main__":
+    a11y.skip_if_missing()
+    desktop.main()
