@@ -409,6 +409,10 @@ TEST(ListBox, ItemsIndexAndHeight) {
     EXPECT_EQ(list->Items()->Count(), 2);
 }
 
+QList<QRadioButton*> RadioButtons(const TRadioGroup* AGroup) {
+    return detail::TControlAccess::Peer(AGroup)->findChildren<QRadioButton*>();
+}
+
 TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
     struct THandler : TObject {
         int Clicks = 0;
@@ -438,7 +442,7 @@ TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
 
     // The buttons take the group's font, also a later one.
     group->Font()->SetHeight(-17);
-    for (const QRadioButton* b : detail::TControlAccess::Peer(group)->findChildren<QRadioButton*>())
+    for (const QRadioButton* b : RadioButtons(group))
         EXPECT_EQ(b->font().pixelSize(), 17);
 }
 
@@ -447,7 +451,7 @@ TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
 TEST(Visibility, ChildrenShowWithTheirFormAndFollowLaterChanges) {
     const auto radios = [](TRadioGroup* AGroup) {
         std::vector<bool> shown;
-        for (const QRadioButton* b : detail::TControlAccess::Peer(AGroup)->findChildren<QRadioButton*>())
+        for (const QRadioButton* b : RadioButtons(AGroup))
             shown.push_back(b->isVisible());
         return shown;
     };
