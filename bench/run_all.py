@@ -98,6 +98,60 @@ def startup(desktop, programs, title, runs, settle, shots=None):
     return results
 
 
+def instructions(desktop, argv, out_file, timeout=180):
+    """User-space instructions from exec to the first frame, counted by callgrind.
+
+    The program runs under valgrind, which writes its counts once the first frame has gone to the
+    X server (the first QBackingStore::flush), and is stopped as soon as that dump is complete.
+    Deterministic where the wall clock is not: runs differ by about 0.1 %, mostly fontconfig
+    sorting the installed fonts, the same for both programs."""
+    dump = out_file + ".1"
+    proc = subprocess.Popen(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
+                             "--dump-after=QBackingStore::flush*"] + argv,
+                            env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    total = None
+    deadline = time.monotonic() + timeout
+    try:
+        while total is None and time.monotonic() < deadline and proc.poll() is None:
+            time.sleep(0.1)
+            try:
+                with open(dump, "rb") as f:
+                    f.seek(0, os.SEEK_END)
+                    f.seek(max(0, f.tell() - 200))
+                    tail = f.read().decode("ascii", "replace")
+            except OSError:
+                continue
+            for line in tail.splitlines():
+                if line.startswith("totals:"):
+                    total = int(line.split()[1])
+    finally:
+        proc.kill()
+        proc.wait()
+    if total is None:
+        raise RuntimeError(f"callgrind gave no count for {' '.join(argv)}")
+    return total
+
+
+def count_startups(root, programs, runs):
+    """Instruction counts of every program, on a private display each, the programs in parallel
+    (a count does not depend on the machine's load); {name: [counts...]}."""
+    import concurrent.futures
+
+    def one(name, argv):
+        desktop = Desktop(os.path.join(root, "cg-" + name))
+        try:
+            desktop.env.update(APPSHELL_CREDENTIALS=os.path.join(root, "credentials"),
+                               APPSHELL_PWHASH_LIMITS="min")
+            return [instructions(desktop, argv, os.path.join(root, f"cg-{name}", f"run{i}.out"))
+                    for i in range(runs)]
+        finally:
+            desktop.close()
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(programs)) as pool:
+        futures = {name: pool.submit(one, name, argv) for name, argv in programs}
+        return {name: f.result() for name, f in futures.items()}
+
+
 def run_json(argv, env, timeout=600):
     out = subprocess.run(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                          timeout=timeout)
@@ -167,6 +221,13 @@ def main():
                                   args.runs, args.settle, shots)
         report["main"] = startup(desktop, [("appshell", [nologin]), ("qt", [qt, "--no-login"])], MAIN_TITLE,
                                  args.runs, args.settle, shots)
+
+        if shutil.which("valgrind"):
+            counted = count_startups(root, [("login-appshell", [appshell]), ("login-qt", [qt]),
+                                            ("main-appshell", [nologin]), ("main-qt", [qt, "--no-login"])],
+                                     1 if args.quick else 3)
+            report["instructions"] = {key: {"appshell": counted[f"{key}-appshell"], "qt": counted[f"{key}-qt"]}
+                                      for key in ("login", "main")}
 
         # Pixels of every window, one side against the other.
         same = {
@@ -257,6 +318,14 @@ def print_table(r, args):
         cb = [x["cpu_ms"] for x in r[key]["qt"]]
         row(f"CPU time of the process until that frame, {label} (ms, median [min–max])", fmt_range(ca),
             fmt_range(cb), fmt_range([x / y for x, y in zip(ca, cb)], 3))
+    for key, label in (("login", "login dialog"), ("main", "main window, login skipped")):
+        counts = r.get("instructions", {}).get(key)
+        if counts:
+            a, b = median(counts["appshell"]), median(counts["qt"])
+            row(f"instructions from exec to first frame, {label} (millions, user space, callgrind, "
+                f"median of {len(counts['appshell'])} [min–max])",
+                fmt_range([x / 1e6 for x in counts["appshell"]], 2), fmt_range([x / 1e6 for x in counts["qt"]], 2),
+                f"{a / b:.4f}", f"≤ 1.00: {verdict(a <= b)}")
     for key, label in (("login", "login dialog"), ("main", "main window")):
         for field, what in (("peak_kb", "peak at first frame"), ("steady_rss_kb", f"steady ({args.settle:g} s later)")):
             a = [x[field] for x in r[key]["appshell"]]

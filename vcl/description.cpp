@@ -139,36 +139,71 @@ private:
         return node;
     }
 
+    // ASCII case ignored, part by part: the order in which equal paths sort together.
+    static bool PathLess(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+        const auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+        const auto charLess = [&](char X, char Y) {
+            return static_cast<unsigned char>(lower(X)) < static_cast<unsigned char>(lower(Y));
+        };
+        return std::lexicographical_compare(
+            A.begin(), A.end(), B.begin(), B.end(), [&](const std::string& X, const std::string& Y) {
+                return std::lexicographical_compare(X.begin(), X.end(), Y.begin(), Y.end(), charLess);
+            });
+    }
+
+    // For each assignment, the line its path was first set on when an earlier one set it already,
+    // else 0.
+    static std::vector<int> EarlierSettings(const std::vector<TDescAssignment>& AProps) {
+        std::vector<int> earlier(AProps.size(), 0);
+        std::vector<std::size_t> order(AProps.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        // Stable: among equal paths the first in the text comes first.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t X, std::size_t Y) {
+            return PathLess(AProps[X].Path, AProps[Y].Path);
+        });
+        for (std::size_t k = 1, first = 0; k < order.size(); ++k) {
+            if (PathLess(AProps[order[first]].Path, AProps[order[k]].Path))
+                first = k;
+            else
+                earlier[order[k]] = AProps[order[first]].Line;
+        }
+        return earlier;
+    }
+
     void PlanObject(TPlanNode& ANode) {
         // Checked even when the class is unknown, so that a misspelt class does not hide the rest.
-        std::map<std::string, int> seen; // lower-case path -> line
-        for (const TDescAssignment& a : ANode.Object->Properties) {
-            std::string pathText;
-            for (const std::string& part : a.Path)
-                pathText += (pathText.empty() ? "" : ".") + part;
-            const auto [it, fresh] = seen.emplace(LowerCaseAscii(pathText), a.Line);
-            if (!fresh) {
+        const std::vector<TDescAssignment>& props = ANode.Object->Properties;
+        const std::vector<int> earlier = EarlierSettings(props);
+        ANode.Assigns.reserve(props.size());
+        for (std::size_t i = 0; i < props.size(); ++i) {
+            const TDescAssignment& a = props[i];
+            std::string pathText = a.Path.front();
+            for (std::size_t k = 1; k < a.Path.size(); ++k)
+                pathText.append(1, '.').append(a.Path[k]);
+            if (earlier[i] != 0) {
                 Fault(a.Line, Format("%s is set twice in %s (first on line %d)", pathText, ANode.Object->Name,
-                                     it->second));
+                                     earlier[i]));
                 continue;
             }
             if (ANode.Class == nullptr)
                 continue;
             TPlanAssign plan;
-            if (PlanAssign(ANode.Class, a, pathText, plan))
+            if (PlanAssign(ANode.Class, a, std::move(pathText), plan))
                 ANode.Assigns.push_back(std::move(plan));
         }
     }
 
-    bool PlanAssign(TClass AClass, const TDescAssignment& A, const std::string& APathText,
-                    TPlanAssign& APlan) {
+    bool PlanAssign(TClass AClass, const TDescAssignment& A, std::string APathText, TPlanAssign& APlan) {
         APlan.Line = A.Line;
-        APlan.PathText = APathText;
+        APlan.PathText = std::move(APathText);
+        const std::string& pathText = APlan.PathText;
         if (A.Path.size() == 1 && SameText(A.Path[0], "Name")) {
             Fault(A.Line,
                   "an object's name is given before its class (\"Name: TClass {\"), not as a property");
             return false;
         }
+        APlan.Path.reserve(A.Path.size());
         TClass cls = AClass;
         for (std::size_t i = 0; i < A.Path.size(); ++i) {
             const TPropInfo* info = cls->FindProperty(A.Path[i]);
@@ -176,14 +211,14 @@ private:
                 Fault(A.Line,
                       A.Path.size() == 1
                           ? Format("%s has no property %s", cls->ClassName(), A.Path[i])
-                          : Format("%s has no property %s (in %s)", cls->ClassName(), A.Path[i], APathText));
+                          : Format("%s has no property %s (in %s)", cls->ClassName(), A.Path[i], pathText));
                 return false;
             }
             APlan.Path.push_back(info);
             if (i + 1 < A.Path.size()) {
                 if (info->Kind != TTypeKind::Class || !info->Owned || info->PropClass == nullptr) {
                     Fault(A.Line, Format("%s is not a sub-object, so %s cannot be set through it", info->Name,
-                                         APathText));
+                                         pathText));
                     return false;
                 }
                 cls = info->PropClass;

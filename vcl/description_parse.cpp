@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vcl {
 
@@ -396,9 +397,17 @@ private:
         }
     }
 
-    TToken Expect(TTok AKind, const char* AWhat, const std::string& AAfter) {
-        if (FTok.Kind != AKind)
-            Fail(FTok.Line, Format("expected %s %s, found %s", AWhat, AAfter, Describe(FTok)));
+    // AAfter says where the token was expected; a callable is only asked once the token is wrong, so
+    // that a well-formed text builds no messages.
+    template <class F>
+    TToken Expect(TTok AKind, const char* AWhat, const F& AAfter) {
+        if (FTok.Kind != AKind) {
+            if constexpr (std::is_invocable_v<const F&>)
+                Fail(FTok.Line, Format("expected %s %s, found %s", AWhat, AAfter(), Describe(FTok)));
+            else
+                Fail(FTok.Line,
+                     Format("expected %s %s, found %s", AWhat, std::string(AAfter), Describe(FTok)));
+        }
         TToken t = std::move(FTok);
         Advance();
         return t;
@@ -411,9 +420,10 @@ private:
         TDescObject obj;
         obj.Line = AName.Line;
         obj.Name = std::move(AName.Text);
-        Expect(TTok::Colon, "':'", "after the object name " + obj.Name);
-        obj.ClassName = Expect(TTok::Identifier, "a class name", "after \"" + obj.Name + ":\"").Text;
-        Expect(TTok::LBrace, "'{'", "after \"" + obj.Name + ": " + obj.ClassName + "\"");
+        Expect(TTok::Colon, "':'", [&] { return "after the object name " + obj.Name; });
+        obj.ClassName =
+            Expect(TTok::Identifier, "a class name", [&] { return "after \"" + obj.Name + ":\""; }).Text;
+        Expect(TTok::LBrace, "'{'", [&] { return "after \"" + obj.Name + ": " + obj.ClassName + "\""; });
         for (;;) {
             if (FTok.Kind == TTok::RBrace) {
                 Advance();
@@ -448,7 +458,7 @@ private:
             Advance();
             a.Path.push_back(Expect(TTok::Identifier, "a property name", "after '.'").Text);
         }
-        Expect(TTok::Equals, "'='", "after the property " + JoinPath(a.Path));
+        Expect(TTok::Equals, "'='", [&] { return "after the property " + JoinPath(a.Path); });
         if (FTok.Kind == TTok::LBracket) {
             a.Value = ParseList();
         } else if (IsScalar(FTok.Kind)) {

@@ -6,16 +6,21 @@
 #include <QFontDatabase>
 #include <QPalette>
 
-#include <cmath>
+#include <cstdint>
 
 namespace vcl {
 
 namespace {
-// The platform's MulDiv: A * B / C rounded half away from zero.
+// The platform's MulDiv: A * B / C rounded half away from zero, in exact integer arithmetic.
 int MulDiv(int A, int B, int C) {
     if (C == 0)
         return -1;
-    return static_cast<int>(std::lround(static_cast<double>(A) * B / C));
+    const std::int64_t n = static_cast<std::int64_t>(A) * B;
+    std::int64_t q = n / C;
+    const std::int64_t r = n % C;
+    if (2 * (r < 0 ? -r : r) >= (C < 0 ? -static_cast<std::int64_t>(C) : C))
+        q += (n < 0) == (C < 0) ? 1 : -1;
+    return static_cast<int>(q);
 }
 } // namespace
 
