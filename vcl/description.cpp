@@ -9,6 +9,7 @@
 #include "vcl/typinfo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -139,34 +140,50 @@ private:
         return node;
     }
 
-    // ASCII case ignored, part by part: the order in which equal paths sort together.
-    static bool PathLess(const std::vector<std::string>& A, const std::vector<std::string>& B) {
-        const auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-        const auto charLess = [&](char X, char Y) {
-            return static_cast<unsigned char>(lower(X)) < static_cast<unsigned char>(lower(Y));
+    // A hash of the path with ASCII case ignored (FNV-1a over its parts, '.' between them).
+    static std::uint64_t PathHash(const std::vector<std::string>& APath) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        const auto add = [&h](char C) {
+            if (C >= 'A' && C <= 'Z')
+                C = static_cast<char>(C - 'A' + 'a');
+            h = (h ^ static_cast<unsigned char>(C)) * 0x100000001b3u;
         };
-        return std::lexicographical_compare(
-            A.begin(), A.end(), B.begin(), B.end(), [&](const std::string& X, const std::string& Y) {
-                return std::lexicographical_compare(X.begin(), X.end(), Y.begin(), Y.end(), charLess);
-            });
+        for (const std::string& part : APath) {
+            add('.');
+            for (const char c : part)
+                add(c);
+        }
+        return h;
+    }
+
+    static bool SamePath(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+        return std::equal(A.begin(), A.end(), B.begin(), B.end(),
+                          [](const std::string& X, const std::string& Y) { return SameText(X, Y); });
     }
 
     // For each assignment, the line its path was first set on when an earlier one set it already,
-    // else 0.
+    // else 0. ASCII case is ignored.
     static std::vector<int> EarlierSettings(const std::vector<TDescAssignment>& AProps) {
         std::vector<int> earlier(AProps.size(), 0);
-        std::vector<std::size_t> order(AProps.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        // Stable: among equal paths the first in the text comes first.
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t X, std::size_t Y) {
-            return PathLess(AProps[X].Path, AProps[Y].Path);
-        });
-        for (std::size_t k = 1, first = 0; k < order.size(); ++k) {
-            if (PathLess(AProps[order[first]].Path, AProps[order[k]].Path))
-                first = k;
-            else
-                earlier[order[k]] = AProps[order[first]].Line;
+        std::vector<std::pair<std::uint64_t, std::size_t>> keys; // hash, index in the text
+        keys.reserve(AProps.size());
+        for (std::size_t i = 0; i < AProps.size(); ++i)
+            keys.emplace_back(PathHash(AProps[i].Path), i);
+        std::sort(keys.begin(), keys.end());
+        // Paths with the same hash follow each other, in the order of the text; the nearest equal
+        // path before one leads to the first that set it.
+        constexpr std::size_t none = static_cast<std::size_t>(-1);
+        std::vector<std::size_t> first(AProps.size(), none);
+        for (std::size_t k = 1; k < keys.size(); ++k) {
+            const std::size_t at = keys[k].second;
+            for (std::size_t j = k; j-- > 0 && keys[j].first == keys[k].first;) {
+                const std::size_t before = keys[j].second;
+                if (SamePath(AProps[before].Path, AProps[at].Path)) {
+                    first[at] = first[before] == none ? before : first[before];
+                    earlier[at] = AProps[first[at]].Line;
+                    break;
+                }
+            }
         }
         return earlier;
     }

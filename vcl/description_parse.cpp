@@ -128,23 +128,32 @@ public:
         const char c = FText[FPos];
         switch (c) {
         case ':':
-            return Single(t, TTok::Colon);
+            Single(t, TTok::Colon);
+            return t;
         case '=':
-            return Single(t, TTok::Equals);
+            Single(t, TTok::Equals);
+            return t;
         case '.':
-            return Single(t, TTok::Dot);
+            Single(t, TTok::Dot);
+            return t;
         case ',':
-            return Single(t, TTok::Comma);
+            Single(t, TTok::Comma);
+            return t;
         case '{':
-            return Single(t, TTok::LBrace);
+            Single(t, TTok::LBrace);
+            return t;
         case '}':
-            return Single(t, TTok::RBrace);
+            Single(t, TTok::RBrace);
+            return t;
         case '[':
-            return Single(t, TTok::LBracket);
+            Single(t, TTok::LBracket);
+            return t;
         case ']':
-            return Single(t, TTok::RBracket);
+            Single(t, TTok::RBracket);
+            return t;
         case '"':
-            return ReadString(t);
+            ReadString(t);
+            return t;
         default:
             break;
         }
@@ -156,8 +165,10 @@ public:
             t.Text = std::string(FText.substr(start, FPos - start));
             return t;
         }
-        if (IsDigit(c) || (c == '-' && FPos + 1 < FText.size() && IsDigit(FText[FPos + 1])))
-            return ReadInteger(t);
+        if (IsDigit(c) || (c == '-' && FPos + 1 < FText.size() && IsDigit(FText[FPos + 1]))) {
+            ReadInteger(t);
+            return t;
+        }
         if (c == '-')
             Fail("'-' must be followed by a number");
         const auto byte = static_cast<unsigned char>(c);
@@ -176,10 +187,9 @@ private:
         return {digits[(AByte >> 4) & 0xF], digits[AByte & 0xF]};
     }
 
-    TToken& Single(TToken& T, TTok AKind) {
+    void Single(TToken& T, TTok AKind) {
         ++FPos;
         T.Kind = AKind;
-        return T;
     }
 
     void SkipBlanks() {
@@ -201,7 +211,7 @@ private:
         }
     }
 
-    TToken& ReadInteger(TToken& T) {
+    void ReadInteger(TToken& T) {
         const bool negative = FText[FPos] == '-';
         if (negative)
             ++FPos;
@@ -238,7 +248,6 @@ private:
             Fail("number out of range");
         T.Kind = TTok::Integer;
         T.Integer = negative ? static_cast<std::int64_t>(~value + 1) : static_cast<std::int64_t>(value);
-        return T;
     }
 
     std::uint32_t ReadHex4() {
@@ -253,7 +262,7 @@ private:
         return code;
     }
 
-    TToken& ReadString(TToken& T) {
+    void ReadString(TToken& T) {
         ++FPos; // the opening quote
         std::string out;
         for (;;) {
@@ -329,7 +338,6 @@ private:
         }
         T.Kind = TTok::String;
         T.Text = std::move(out);
-        return T;
     }
 
     const TDescription& FSource;

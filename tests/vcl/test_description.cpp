@@ -721,6 +721,25 @@ TEST_F(DescriptionTest, TheCheckListsEveryFaultInOrder) {
     EXPECT_EQ(faults[3].Line, 5);
 }
 
+TEST_F(DescriptionTest, EveryRepeatedSettingNamesTheFirstOne) {
+    const std::string text = "frmBad: TDtForm {\n"
+                             "    Font.Height = 10\n"
+                             "    Font.Name = \"a\"\n"
+                             "    FONT.height = 11\n"
+                             "    Left = 1\n"
+                             "    font.Height = 12\n"
+                             "    Edit1: TDtEdit { Font.Height = 1 Left = 2 LEFT = 3 }\n"
+                             "}\n";
+    const std::vector<TDescriptionFault> faults = CheckDescription(TDescription{"inline.form", text});
+    ASSERT_EQ(faults.size(), 3U);
+    EXPECT_EQ(faults[0].Line, 4);
+    EXPECT_EQ(faults[0].Reason, "FONT.height is set twice in frmBad (first on line 2)");
+    EXPECT_EQ(faults[1].Line, 6);
+    EXPECT_EQ(faults[1].Reason, "font.Height is set twice in frmBad (first on line 2)");
+    EXPECT_EQ(faults[2].Line, 7);
+    EXPECT_EQ(faults[2].Reason, "LEFT is set twice in Edit1 (first on line 7)");
+}
+
 TEST_F(DescriptionTest, TheCheckFindsTheRootClassInTheRegistry) {
     const std::string text = "frmX: TDtUnregisteredForm {\n}\n";
     const std::vector<TDescriptionFault> faults = CheckDescription(TDescription{"inline.form", text});
