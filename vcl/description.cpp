@@ -172,7 +172,7 @@ private:
         std::sort(keys.begin(), keys.end());
         // Paths with the same hash follow each other, in the order of the text; the nearest equal
         // path before one leads to the first that set it.
-        constexpr std::size_t none = static_cast<std::size_t>(-1);
+        constexpr auto none = static_cast<std::size_t>(-1);
         std::vector<std::size_t> first(AProps.size(), none);
         for (std::size_t k = 1; k < keys.size(); ++k) {
             const std::size_t at = keys[k].second;
