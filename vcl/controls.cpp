@@ -521,7 +521,16 @@ void TControl::FontChanged() {
     QWidget* w = TControlAccess::Peer(this);
     if (w == nullptr)
         return;
-    w->setFont(detail::ToQFont(*FFont));
+    // A control that follows its parent's font, inside its parent's window, gets that font from Qt,
+    // which hands a widget's font down to its children: setting it again on every child would
+    // only make Qt resolve, announce and measure it once more per child.
+    if (FParentFont && FParent != nullptr && w->parentWidget() != nullptr &&
+        w->parentWidget() == TControlAccess::ClientWidget(FParent)) {
+        if (w->testAttribute(Qt::WA_SetFont))
+            w->setFont(QFont()); // back to what the parent hands down
+    } else {
+        w->setFont(detail::ToQFont(*FFont));
+    }
     detail::PushPalette(this);
 }
 

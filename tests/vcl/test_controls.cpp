@@ -200,12 +200,17 @@ TEST(Fonts, DescribedFontMapsToTheSystemSansAndPixelHeight) {
     form.Font()->SetSize(12); // 16 px at 96 pixels per inch
     EXPECT_EQ(form.Font()->Height(), -16);
     EXPECT_EQ(label->Font()->Height(), -16); // follows its parent
+    EXPECT_EQ(vt::PeerFontPixelSize(label), 16);
     label->Font()->SetStyle(TFontStyles{fsBold});
     EXPECT_FALSE(label->ParentFont()); // its own font now
     form.Font()->SetHeight(-20);
     EXPECT_EQ(label->Font()->Height(), -16);
+    EXPECT_EQ(vt::PeerFontPixelSize(label), 16); // the window's new font does not reach it
     label->SetParentFont(true);
     EXPECT_EQ(label->Font()->Height(), -20);
+    EXPECT_EQ(vt::PeerFontPixelSize(label), 20); // and now it does again
+    form.Font()->SetHeight(-13);
+    EXPECT_EQ(vt::PeerFontPixelSize(label), 13);
 }
 
 TEST(Fonts, ColourAndCharsetIdentifiersAreKnown) {
