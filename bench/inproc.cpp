@@ -7,6 +7,8 @@
 //   bench-inproc --side=appshell|qt --rss=1000,10000              resident memory after cycles
 //   bench-inproc --side=appshell|qt --grab=DIR                    PNGs of the windows, to compare
 //   bench-inproc --side=appshell|qt --repeat=VIEW,N               N cycles of one view, for a profiler
+//     (under callgrind each cycle is written out as a dump of its own, so that a count per cycle
+//     can be read from out.2 ... out.N+1; out.1 is the first cycle, which fills the caches)
 #include "admin/program.h"
 #include "admin/zylAppAdmin.h"
 #include "app/modules.h"
@@ -26,6 +28,12 @@
 
 #include <malloc.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -187,8 +195,11 @@ void RunChosen() {
         // A profiler slows the cycles down so far that caret blinks would paint in between.
         QApplication::setCursorFlashTime(0);
         Cycle(Options.RepeatView); // caches, as in the timed runs
-        for (long i = 0; i < Options.RepeatCount; ++i)
+        CALLGRIND_DUMP_STATS;
+        for (long i = 0; i < Options.RepeatCount; ++i) {
             Cycle(Options.RepeatView);
+            CALLGRIND_DUMP_STATS;
+        }
     } else if (!Options.Resident.empty()) {
         RunResident(Options.Resident);
     } else {

@@ -4,7 +4,10 @@
 
 Start-up runs on a private Xvfb without a window manager; appshell and the raw-Qt comparator
 alternate, A B A B. The in-process benchmarks run on the same display, the scaling ones on Qt's
-offscreen platform. Nothing here judges a figure: the table only says where the targets stand.
+offscreen platform. Where valgrind is installed, the instructions to each first frame and of each
+open+close cycle are counted as well (callgrind), each program on a display of its own: the count
+is the steady figure on a machine whose wall clock drifts. Nothing here judges a figure: the table
+only says where the targets stand.
 """
 
 import argparse
@@ -152,6 +155,49 @@ def count_startups(root, programs, runs):
         return {name: f.result() for name, f in futures.items()}
 
 
+def callgrind_total(out_file):
+    with open(out_file, "rb") as f:
+        f.seek(0, os.SEEK_END)
+        f.seek(max(0, f.tell() - 200))
+        for line in f.read().decode("ascii", "replace").splitlines():
+            if line.startswith("totals:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"{out_file}: no totals")
+
+
+def count_cycles(root, inproc, views, cycles):
+    """Instructions of one open+close cycle of each view, on each side, counted by callgrind in the
+    cycles alone (the main thread's work from the command to the closed view, the loop's passes
+    included). bench-inproc --repeat writes each cycle out as a dump of its own; the first three
+    cycles still fill caches (fonts, the description's plan, Qt's own), and of the rest the median
+    is taken. Every side and view runs in its own process on its own display, all at once.
+    {side: {view: [instructions of each counted cycle]}}."""
+    import concurrent.futures
+    import glob
+
+    def one(side, view):
+        folder = os.path.join(root, f"cgc-{side}-{view}")
+        desktop = Desktop(folder)
+        try:
+            out = os.path.join(folder, "callgrind.out")
+            subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--collect-atstart=no",
+                            "--toggle-collect=*Cycle*", inproc, f"--side={side}", f"--repeat={view},{cycles + 2}"],
+                           env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900,
+                           check=True)
+            dumps = sorted(glob.glob(out + ".*"), key=lambda f: int(f.rsplit(".", 1)[1]))
+            if len(dumps) < cycles + 3:
+                raise RuntimeError(f"bench-inproc --side={side} --repeat={view}: {len(dumps)} dumps")
+            return [callgrind_total(f) for f in dumps[3:cycles + 3]]
+        finally:
+            desktop.close()
+
+    jobs = [(side, view) for side in ("appshell", "qt") for view in views]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(jobs)) as pool:
+        futures = {job: pool.submit(one, *job) for job in jobs}
+        counts = {job: f.result() for job, f in futures.items()}
+    return {side: {str(view): counts[side, view] for view in views} for side in ("appshell", "qt")}
+
+
 def run_json(argv, env, timeout=600):
     out = subprocess.run(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                          timeout=timeout)
@@ -244,18 +290,32 @@ def main():
                                      os.path.join(shots, "qt", view + ".png"))
         report["same_pixels"] = same
 
-        # Open+close cycles, the sides alternating process by process.
-        reps = ["--benchmark_repetitions=3" if args.quick else "--benchmark_repetitions=5",
-                "--benchmark_min_time=0.05" if args.quick else "--benchmark_min_time=0.3"]
+        # Open+close cycles, the sides alternating process by process, A B B A, many short processes:
+        # how fast a process runs here drifts over seconds, whichever program it is, so a pair of
+        # neighbouring processes is compared, and the ratio is taken pair by pair.
+        reps = ["--benchmark_repetitions=2",
+                "--benchmark_min_time=0.05" if args.quick else "--benchmark_min_time=0.15"]
         cycles = {"appshell": {}, "qt": {}}
         cycles_cpu = {"appshell": {}, "qt": {}}
-        for _ in range(1 if args.quick else 3):
-            for side in ("appshell", "qt"):
+        cycle_pairs, cycle_pairs_cpu = {}, {}
+        for i in range(1 if args.quick else 12):
+            here, here_cpu = {}, {}
+            for side in (("appshell", "qt") if i % 2 == 0 else ("qt", "appshell")):
                 for name, runs in google_benchmark([inproc, f"--side={side}"], desktop.env, reps).items():
                     cycles[side].setdefault(name, []).extend(r["real_time"] for r in runs)
                     cycles_cpu[side].setdefault(name, []).extend(r["cpu_time"] for r in runs)
+                    here[side, name] = median([r["real_time"] for r in runs])
+                    here_cpu[side, name] = median([r["cpu_time"] for r in runs])
+            for side, name in here:
+                if side == "appshell" and ("qt", name) in here:
+                    cycle_pairs.setdefault(name, []).append(here[side, name] / here["qt", name])
+                    cycle_pairs_cpu.setdefault(name, []).append(here_cpu[side, name] / here_cpu["qt", name])
+        report["cycle_pair_ratios"] = cycle_pairs
+        report["cycle_pair_ratios_cpu"] = cycle_pairs_cpu
         report["cycles_us"] = cycles
         report["cycles_cpu_us"] = cycles_cpu
+        if shutil.which("valgrind"):
+            report["cycle_instructions"] = count_cycles(root, inproc, (0, 2), 3 if args.quick else 30)
 
         # Memory is not timing: both sides cycle at the same time.
         # The target is the step from 1,000 cycles to --cycles; a last count beyond it only shows
@@ -345,13 +405,23 @@ def print_table(r, args):
         b = r["cycles_us"]["qt"].get(name, [])
         if not a or not b:
             continue
-        ratio = median(a) / median(b)
-        row(f"open+close cycle, {label} (µs, median of {len(a)} repetitions [min–max])", fmt_range(a, 0),
-            fmt_range(b, 0), f"{ratio:.3f}", f"≤ 1.10: {verdict(ratio <= 1.10)}")
+        pairs = r["cycle_pair_ratios"][name]
+        ratio = median(pairs)
+        row(f"open+close cycle, {label} (µs, median of {len(a)} repetitions [min–max]; ratio pair by pair, "
+            f"n={len(pairs)})", fmt_range(a, 0), fmt_range(b, 0), fmt_range(pairs, 3),
+            f"≤ 1.10: {verdict(ratio <= 1.10)}")
         ca = r["cycles_cpu_us"]["appshell"].get(name, [])
         cb = r["cycles_cpu_us"]["qt"].get(name, [])
         row(f"open+close cycle, {label}: CPU time of the main thread (µs, median [min–max])", fmt_range(ca, 0),
-            fmt_range(cb, 0), f"{median(ca) / median(cb):.3f}")
+            fmt_range(cb, 0), fmt_range(r["cycle_pair_ratios_cpu"][name], 3))
+        counted = r.get("cycle_instructions")
+        view = name.rsplit(":", 1)[1]
+        if counted and view in counted["appshell"]:
+            ia, ib = counted["appshell"][view], counted["qt"][view]
+            ratio = median(ia) / median(ib)
+            row(f"open+close cycle, {label}: instructions of the main thread (millions, callgrind, median of "
+                f"{len(ia)} cycles [min–max])", fmt_range([x / 1e6 for x in ia], 3),
+                fmt_range([x / 1e6 for x in ib], 3), f"{ratio:.3f}", f"≤ 1.10: {verdict(ratio <= 1.10)}")
     rss = r["cycle_rss_kb"]
     keys = sorted(rss["appshell"], key=int)
     for k in keys:
