@@ -124,9 +124,11 @@ def instructions(desktop, argv, out_file, timeout=180):
                     tail = f.read().decode("ascii", "replace")
             except OSError:
                 continue
-            for line in tail.splitlines():
-                if line.startswith("totals:"):
-                    total = int(line.split()[1])
+            # Complete once the file ends with the totals line and its newline: valgrind writes
+            # in blocks, so a tail read in between may end inside that line.
+            lines = tail.split("\n")
+            if tail.endswith("\n") and len(lines) >= 2 and lines[-2].startswith("totals: "):
+                total = int(lines[-2].split()[1])
     finally:
         proc.kill()
         proc.wait()
@@ -156,11 +158,12 @@ def count_startups(root, programs, runs):
 
 
 def callgrind_total(out_file):
+    """The count of a finished callgrind dump."""
     with open(out_file, "rb") as f:
         f.seek(0, os.SEEK_END)
         f.seek(max(0, f.tell() - 200))
         for line in f.read().decode("ascii", "replace").splitlines():
-            if line.startswith("totals:"):
+            if line.startswith("totals: "):
                 return int(line.split()[1])
     raise RuntimeError(f"{out_file}: no totals")
 
@@ -171,7 +174,8 @@ def count_cycles(root, inproc, views, cycles):
     included). bench-inproc --repeat writes each cycle out as a dump of its own; the first three
     cycles still fill caches (fonts, the description's plan, Qt's own), and of the rest the median
     is taken. Every side and view runs in its own process on its own display, all at once.
-    {side: {view: [instructions of each counted cycle]}}."""
+    {side: {view: [instructions of each counted cycle]}}, or None for a bench-inproc built without
+    valgrind's header, which writes no dump per cycle."""
     import concurrent.futures
     import glob
 
@@ -181,10 +185,13 @@ def count_cycles(root, inproc, views, cycles):
         try:
             out = os.path.join(folder, "callgrind.out")
             subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--collect-atstart=no",
-                            "--toggle-collect=*Cycle*", inproc, f"--side={side}", f"--repeat={view},{cycles + 2}"],
+                            "--toggle-collect=*::Cycle(int)", inproc, f"--side={side}",
+                            f"--repeat={view},{cycles + 2}"],
                            env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900,
                            check=True)
             dumps = sorted(glob.glob(out + ".*"), key=lambda f: int(f.rsplit(".", 1)[1]))
+            if not dumps:
+                return None
             if len(dumps) < cycles + 3:
                 raise RuntimeError(f"bench-inproc --side={side} --repeat={view}: {len(dumps)} dumps")
             return [callgrind_total(f) for f in dumps[3:cycles + 3]]
@@ -195,6 +202,9 @@ def count_cycles(root, inproc, views, cycles):
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(jobs)) as pool:
         futures = {job: pool.submit(one, *job) for job in jobs}
         counts = {job: f.result() for job, f in futures.items()}
+    if any(c is None for c in counts.values()):
+        print("run_all: bench-inproc was built without valgrind's header: no count per cycle", file=sys.stderr)
+        return None
     return {side: {str(view): counts[side, view] for view in views} for side in ("appshell", "qt")}
 
 

@@ -183,6 +183,13 @@ QWidget* TControlAccess::ClientWidget(TWinControl* AControl) {
     return client != nullptr ? client : AControl->FPeer->Widget.data();
 }
 
+QWidget* TControlAccess::ExistingClientWidget(const TWinControl* AControl) {
+    if (AControl == nullptr || !AControl->FPeer)
+        return nullptr;
+    QWidget* client = AControl->FPeer->ClientWidget.data();
+    return client != nullptr ? client : AControl->FPeer->Widget.data();
+}
+
 QWidget* TControlAccess::NeedPeer(TControl* AControl) {
     if (QWidget* existing = Peer(AControl))
         return existing;
@@ -523,9 +530,10 @@ void TControl::FontChanged() {
         return;
     // A control that follows its parent's font, inside its parent's window, gets that font from Qt,
     // which hands a widget's font down to its children: setting it again on every child would
-    // only make Qt resolve, announce and measure it once more per child.
-    if (FParentFont && FParent != nullptr && w->parentWidget() != nullptr &&
-        w->parentWidget() == TControlAccess::ClientWidget(FParent)) {
+    // only make Qt resolve, announce and measure it once more per child. Not so a form: its window
+    // may become a window of its own again, and Qt hands no font to a window.
+    if (FParentFont && !Is<TCustomForm>() && w->parentWidget() != nullptr &&
+        w->parentWidget() == TControlAccess::ExistingClientWidget(FParent)) {
         if (w->testAttribute(Qt::WA_SetFont))
             w->setFont(QFont()); // back to what the parent hands down
     } else {

@@ -47,6 +47,8 @@ public:
     static QWidget* Peer(const TControl* AControl);
     // Where the peers of AControl's children go (created when needed), or null.
     static QWidget* ClientWidget(TWinControl* AControl);
+    // The same for a control whose peer exists already; makes nothing, null otherwise.
+    static QWidget* ExistingClientWidget(const TWinControl* AControl);
     // Deletes the peers of AControl and of its children; they are made again when needed.
     static void DestroyPeer(TControl* AControl);
     // Stores bounds that Qt decided (a window resized by the user) without pushing them back,

@@ -195,9 +195,12 @@ private:
         ANode.Assigns.reserve(props.size());
         for (std::size_t i = 0; i < props.size(); ++i) {
             const TDescAssignment& a = props[i];
-            std::string pathText = a.Path.front();
-            for (std::size_t k = 1; k < a.Path.size(); ++k)
-                pathText.append(1, '.').append(a.Path[k]);
+            std::string pathText;
+            for (const std::string& part : a.Path) {
+                if (!pathText.empty())
+                    pathText += '.';
+                pathText += part;
+            }
             if (earlier[i] != 0) {
                 Fault(a.Line, Format("%s is set twice in %s (first on line %d)", pathText, ANode.Object->Name,
                                      earlier[i]));

@@ -857,6 +857,31 @@ TEST(DescriptionText, DeepNestingIsRefusedNotOverflowed) {
     }
 }
 
+TEST(DescriptionText, AMissingTokenIsNamedWithWhereItWasExpected) {
+    const struct {
+        const char* Text;
+        const char* Reason;
+    } cases[] = {
+        {"frmX TDtForm {\n}",
+         "syntax error: expected ':' after the object name frmX, found the name TDtForm"},
+        {"frmX: {\n}", "syntax error: expected a class name after \"frmX:\", found '{'"},
+        {"frmX: TDtForm\n  Left = 1\n}",
+         "syntax error: expected '{' after \"frmX: TDtForm\", found the name Left"},
+        {"frmX: TDtForm {\n  Font.Height 3\n}",
+         "syntax error: expected '=' after the property Font.Height, found the number 3"},
+        {"frmX: TDtForm {\n  Font. = 3\n}", "syntax error: expected a property name after '.', found '='"},
+        {"= 1", "syntax error: expected the name of the root object (\"<name>: <class> {\"), found '='"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseText(c.Text);
+            ADD_FAILURE() << "no fault: " << c.Text;
+        } catch (const EDescriptionError& e) {
+            EXPECT_EQ(e.Reason(), c.Reason) << c.Text;
+        }
+    }
+}
+
 TEST(DescriptionText, LinesCountEveryNewlineIncludingThoseInComments) {
     try {
         ParseText("a: T {\r\n# one\r\n// two\r\n\r\n  B = @\r\n}");

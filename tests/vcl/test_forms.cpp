@@ -422,6 +422,42 @@ TEST(FormParent, AFormGivenAParentBecomesAChildWindowAndBackAgain) {
     delete view;
 }
 
+// The window shows the font the form has, also for a form that follows its host's font and
+// leaves it, and for the controls inside it.
+TEST(FormParent, AFormFollowingItsHostsFontShowsItEmbeddedAndAloneAgain) {
+    TForm first(nullptr);
+    TForm second(nullptr);
+    first.Font()->SetHeight(-15);
+    second.Font()->SetHeight(-17);
+    first.Show();
+    second.Show();
+    auto* view = new TForm(nullptr);
+    TComponentRef<TForm> viewRef(view);
+    auto* label = new TLabel(view);
+    label->SetParent(view);
+    label->SetCaption("메모");
+    view->SetParentFont(true);
+    view->SetParent(&first);
+    view->Show();
+
+    const auto shows = [&](int APixels) {
+        EXPECT_EQ(view->Font()->Height(), -APixels);
+        EXPECT_EQ(vt::PeerFontPixelSize(view), APixels);
+        EXPECT_EQ(vt::PeerFontPixelSize(label), APixels);
+    };
+    shows(15);
+    first.Font()->SetHeight(-19);
+    shows(19);
+    view->SetParent(nullptr); // a window again, keeping the font it had
+    EXPECT_TRUE(vt::PeerWindowFrame(view).IsWindow);
+    shows(19);
+    view->SetParent(&second);
+    shows(17);
+    second.Font()->SetHeight(-21);
+    shows(21);
+    delete view;
+}
+
 TEST(FormParent, ParentDestroysAnEmbeddedForm) {
     auto* main = new TForm(nullptr);
     auto* view = new TForm(nullptr);
