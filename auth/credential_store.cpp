@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,6 +236,32 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+TStoreLock::TStoreLock(const fs::path& path, bool makeFolders) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (makeFolders)
+        MakeFolders(path.parent_path(), path);
+    FFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFd < 0) {
+        const int error = errno;
+        if (error == ENOENT && !makeFolders)
+            return; // no folder, so no store to change
+        ThrowWrite(path, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
+    }
+    while (::flock(FFd, LOCK_EX) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        ::close(FFd);
+        FFd = -1;
+        ThrowWrite(path, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
+    }
+}
+
+TStoreLock::~TStoreLock() {
+    if (FFd >= 0)
+        ::close(FFd); // closing releases the lock
 }
 
 void WriteStore(const fs::path& path, const std::vector<TStoreEntry>& entries) {

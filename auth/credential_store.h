@@ -51,6 +51,25 @@ private:
 // refused whole, never read in part. Empty lines are skipped.
 [[nodiscard]] std::vector<TStoreEntry> LoadStore(const std::filesystem::path& path);
 
+// Holds the store for one read-change-write: an exclusive advisory lock (flock) on the store's
+// folder. Everything that rewrites the store takes it around reading the entries it changes and
+// writing them back, so two writers (appshell-passwd and a login's rehash) never interleave and undo
+// each other's change. The folder is locked rather than the file, which each rewrite replaces, and
+// nothing is left behind. Waits while another holds it; released when destroyed. A folder that does
+// not exist is made first (mode 0700) with makeFolders, else there is nothing to lock and no lock
+// is held. Throws EStoreError (WriteFailed) when the folder cannot be opened or locked. Readers take
+// no lock: a rewrite replaces the file whole.
+class TStoreLock {
+public:
+    explicit TStoreLock(const std::filesystem::path& path, bool makeFolders = false);
+    ~TStoreLock();
+    TStoreLock(const TStoreLock&) = delete;
+    TStoreLock& operator=(const TStoreLock&) = delete;
+
+private:
+    int FFd = -1;
+};
+
 // Replaces the store with entries so that a reader sees the old file or the new one, never a mix: a
 // temporary file in the same folder, created with mode 0600 before anything is written, then flushed,
 // then renamed over the store. Missing folders are created with mode 0700. Throws EStoreError.

@@ -194,6 +194,8 @@ void Add(const fs::path& path, std::string_view rawId) {
         hash = hasher.Hash(password.View());
     }
     // Read again: the hashing took a moment, and a store changed meanwhile must not be overwritten stale.
+    // The lock keeps anyone else from changing it between this reading and the rewrite.
+    const auth::TStoreLock lock(path, true);
     entries = Load(path, true);
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&](const auth::TStoreEntry& e) { return e.UserId == id; });
@@ -208,6 +210,7 @@ void Add(const fs::path& path, std::string_view rawId) {
 
 void Remove(const fs::path& path, std::string_view rawId) {
     const std::string id = ValidUserId(rawId);
+    const auth::TStoreLock lock(path);
     std::vector<auth::TStoreEntry> entries = Load(path, false);
     const auto removed = std::remove_if(entries.begin(), entries.end(),
                                         [&](const auth::TStoreEntry& e) { return e.UserId == id; });

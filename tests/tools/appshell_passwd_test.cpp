@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace appshell::auth {
@@ -251,6 +253,35 @@ TEST(AppshellPasswd, AddReplaceRemoveListRoundTrip) {
     EXPECT_EQ(ModeOf(store), 0600u);
     EXPECT_EQ(FilesIn(store.parent_path()), std::vector<std::string>{"credentials"})
         << "temporary files left";
+}
+
+// A rewrite waits while another writer (a login's rehash) holds the store, then builds on what that
+// writer left instead of overwriting it.
+TEST(AppshellPasswd, WaitsForTheStoresLockAndKeepsTheOtherWritersChange) {
+    TTempDir dir;
+    const fs::path store = dir.Path() / "credentials";
+    TSodiumHasher hasher(THashLimits::Minimum());
+    WriteStore(store, {{"kim", hasher.Hash(Pw1)}});
+    std::atomic<bool> done = false;
+    TRun added;
+    std::thread tool;
+    {
+        const TStoreLock held(store);
+        tool = std::thread([&] {
+            added = RunTool({"--file", store.string(), "add", "lee"}, Pw2 + "\n");
+            done = true;
+        });
+        // However long it waits here, the tool cannot have finished: the store is held.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(done);
+        WriteStore(store, {{"kim", hasher.Hash(Pw3)}}); // the other writer's change
+    }
+    tool.join();
+    EXPECT_EQ(added.ExitCode, 0) << added.Err;
+    EXPECT_TRUE(Accepts(store, "kim", Pw3)) << "the other writer's change was undone";
+    EXPECT_TRUE(Accepts(store, "lee", Pw2));
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"credentials"})
+        << "the lock leaves nothing behind";
 }
 
 TEST(AppshellPasswd, UserIdIsStoredInNfc) {
