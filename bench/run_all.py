@@ -11,6 +11,7 @@ only says where the targets stand.
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import shutil
@@ -140,8 +141,6 @@ def instructions(desktop, argv, out_file, timeout=180):
 def count_startups(root, programs, runs):
     """Instruction counts of every program, on a private display each, the programs in parallel
     (a count does not depend on the machine's load); {name: [counts...]}."""
-    import concurrent.futures
-
     def one(name, argv):
         desktop = Desktop(os.path.join(root, "cg-" + name))
         try:
@@ -176,7 +175,6 @@ def count_cycles(root, inproc, views, cycles):
     is taken. Every side and view runs in its own process on its own display, all at once.
     {side: {view: [instructions of each counted cycle]}}, or None for a bench-inproc built without
     valgrind's header, which writes no dump per cycle."""
-    import concurrent.futures
     import glob
 
     def one(side, view):
@@ -278,13 +276,6 @@ def main():
         report["main"] = startup(desktop, [("appshell", [nologin]), ("qt", [qt, "--no-login"])], MAIN_TITLE,
                                  args.runs, args.settle, shots)
 
-        if shutil.which("valgrind"):
-            counted = count_startups(root, [("login-appshell", [appshell]), ("login-qt", [qt]),
-                                            ("main-appshell", [nologin]), ("main-qt", [qt, "--no-login"])],
-                                     1 if args.quick else 3)
-            report["instructions"] = {key: {"appshell": counted[f"{key}-appshell"], "qt": counted[f"{key}-qt"]}
-                                      for key in ("login", "main")}
-
         # Pixels of every window, one side against the other.
         same = {
             "login": files_equal(os.path.join(shots, f"appshell-{LOGIN_TITLE}.png"),
@@ -324,28 +315,45 @@ def main():
         report["cycle_pair_ratios_cpu"] = cycle_pairs_cpu
         report["cycles_us"] = cycles
         report["cycles_cpu_us"] = cycles_cpu
+        # Counting instructions is not timing either: the counts run on displays of their own while
+        # both sides cycle for the memory figures.
+        counting = concurrent.futures.ThreadPoolExecutor(max_workers=2)
+        startups = cycle_counts = None
         if shutil.which("valgrind"):
-            report["cycle_instructions"] = count_cycles(root, inproc, (0, 2), 3 if args.quick else 30)
+            startups = counting.submit(
+                count_startups, root, [("login-appshell", [appshell]), ("login-qt", [qt]),
+                                       ("main-appshell", [nologin]), ("main-qt", [qt, "--no-login"])],
+                1 if args.quick else 3)
+            cycle_counts = counting.submit(count_cycles, root, inproc, (0, 2), 3 if args.quick else 30)
 
-        # Memory is not timing: both sides cycle at the same time.
-        # The target is the step from 1,000 cycles to --cycles; a last count beyond it only shows
-        # whether what grows settles.
-        first = min(1000, args.cycles)
-        settle = args.cycles * 4 if not args.quick and args.cycles > first else None
-        counts = sorted({first, args.cycles} | ({settle} if settle else set()))
-        report["cycle_steps"] = {"judged": [first, args.cycles], "settle": [args.cycles, settle] if settle else None}
-        running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
-                                          env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                          text=True) for side in ("appshell", "qt")}
-        resident, heap = {}, {}
-        for side, proc in running.items():
-            out, err = proc.communicate(timeout=600)
-            if proc.returncode != 0:
-                raise RuntimeError(f"bench-inproc --side={side} --rss failed:\n{err[-2000:]}")
-            figures = json.loads(out.strip().splitlines()[-1])
-            resident[side], heap[side] = figures["rss_kb"], figures["heap_kb"]
-        report["cycle_rss_kb"] = resident
-        report["cycle_heap_kb"] = heap
+        try:
+            # Memory is not timing: both sides cycle at the same time.
+            # The target is the step from 1,000 cycles to --cycles; a last count beyond it only shows
+            # whether what grows settles.
+            first = min(1000, args.cycles)
+            settle = args.cycles * 4 if not args.quick and args.cycles > first else None
+            counts = sorted({first, args.cycles} | ({settle} if settle else set()))
+            report["cycle_steps"] = {"judged": [first, args.cycles], "settle": [args.cycles, settle] if settle else None}
+            running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
+                                              env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                              text=True) for side in ("appshell", "qt")}
+            resident, heap = {}, {}
+            for side, proc in running.items():
+                out, err = proc.communicate(timeout=600)
+                if proc.returncode != 0:
+                    raise RuntimeError(f"bench-inproc --side={side} --rss failed:\n{err[-2000:]}")
+                figures = json.loads(out.strip().splitlines()[-1])
+                resident[side], heap[side] = figures["rss_kb"], figures["heap_kb"]
+            report["cycle_rss_kb"] = resident
+            report["cycle_heap_kb"] = heap
+            if startups is not None:
+                counted = startups.result()
+                report["instructions"] = {key: {"appshell": counted[f"{key}-appshell"], "qt": counted[f"{key}-qt"]}
+                                          for key in ("login", "main")}
+                report["cycle_instructions"] = cycle_counts.result()
+        finally:
+            # Waits for the counts also when the memory run failed: they use the folder removed below.
+            counting.shutdown(cancel_futures=True)
 
         scale_env = dict(desktop.env, QT_QPA_PLATFORM="offscreen")
         scale_extra = ["--benchmark_min_time=0.02"] if args.quick else ["--benchmark_min_time=0.2"]
