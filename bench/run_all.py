@@ -102,6 +102,22 @@ def startup(desktop, programs, title, runs, settle, shots=None):
     return results
 
 
+def dump_total(path):
+    """The count of a callgrind dump, or None while it is not written to its end: valgrind writes in
+    blocks, so a file read in between may end inside its last line, "totals: N"."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(0, os.SEEK_END)
+            f.seek(max(0, f.tell() - 200))
+            tail = f.read().decode("ascii", "replace")
+    except OSError:
+        return None
+    lines = tail.split("\n")
+    if tail.endswith("\n") and len(lines) >= 2 and lines[-2].startswith("totals: "):
+        return int(lines[-2].split()[1])
+    return None
+
+
 def instructions(desktop, argv, out_file, timeout=180):
     """User-space instructions from exec to the first frame, counted by callgrind.
 
@@ -118,18 +134,7 @@ def instructions(desktop, argv, out_file, timeout=180):
     try:
         while total is None and time.monotonic() < deadline and proc.poll() is None:
             time.sleep(0.1)
-            try:
-                with open(dump, "rb") as f:
-                    f.seek(0, os.SEEK_END)
-                    f.seek(max(0, f.tell() - 200))
-                    tail = f.read().decode("ascii", "replace")
-            except OSError:
-                continue
-            # Complete once the file ends with the totals line and its newline: valgrind writes
-            # in blocks, so a tail read in between may end inside that line.
-            lines = tail.split("\n")
-            if tail.endswith("\n") and len(lines) >= 2 and lines[-2].startswith("totals: "):
-                total = int(lines[-2].split()[1])
+            total = dump_total(dump)
     finally:
         proc.kill()
         proc.wait()
@@ -154,17 +159,6 @@ def count_startups(root, programs, runs):
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(programs)) as pool:
         futures = {name: pool.submit(one, name, argv) for name, argv in programs}
         return {name: f.result() for name, f in futures.items()}
-
-
-def callgrind_total(out_file):
-    """The count of a finished callgrind dump."""
-    with open(out_file, "rb") as f:
-        f.seek(0, os.SEEK_END)
-        f.seek(max(0, f.tell() - 200))
-        for line in f.read().decode("ascii", "replace").splitlines():
-            if line.startswith("totals: "):
-                return int(line.split()[1])
-    raise RuntimeError(f"{out_file}: no totals")
 
 
 def count_cycles(root, inproc, views, cycles):
@@ -192,7 +186,10 @@ def count_cycles(root, inproc, views, cycles):
                 return None
             if len(dumps) < cycles + 3:
                 raise RuntimeError(f"bench-inproc --side={side} --repeat={view}: {len(dumps)} dumps")
-            return [callgrind_total(f) for f in dumps[3:cycles + 3]]
+            totals = [dump_total(f) for f in dumps[3:cycles + 3]]
+            if None in totals:
+                raise RuntimeError(f"bench-inproc --side={side} --repeat={view}: a dump without its count")
+            return totals
         finally:
             desktop.close()
 

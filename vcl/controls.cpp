@@ -179,8 +179,7 @@ QWidget* TControlAccess::Peer(const TControl* AControl) {
 QWidget* TControlAccess::ClientWidget(TWinControl* AControl) {
     if (NeedPeer(AControl) == nullptr)
         return nullptr;
-    QWidget* client = AControl->FPeer->ClientWidget.data();
-    return client != nullptr ? client : AControl->FPeer->Widget.data();
+    return ExistingClientWidget(AControl);
 }
 
 QWidget* TControlAccess::ExistingClientWidget(const TWinControl* AControl) {

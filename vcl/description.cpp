@@ -672,16 +672,11 @@ void ReadComponent(TComponent* ARoot, const TDescription& ASource) {
 }
 
 std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TClass ARootClass) {
-    TDescObject tree;
     try {
-        tree = ParseDescription(ASource);
-    } catch (const EDescriptionError& e) {
+        return TPlan(ASource, ARootClass).Faults;
+    } catch (const EDescriptionError& e) { // a syntax error: the text has no tree to plan
         return {{e.Line(), e.Reason()}};
     }
-    TPlanner planner(tree, ARootClass);
-    TPlanNode plan;
-    planner.Build(plan);
-    return std::move(planner.Faults);
 }
 
 int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
