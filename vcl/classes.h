@@ -243,18 +243,26 @@ private:
     std::vector<std::string> FItems;
 };
 
+namespace detail {
+template <class C>
+TValue GetLines(const TAccessor& AGetter, const TObject* Self) {
+    return TValue((static_cast<const C*>(Self)->*AGetter.As<TStrings* (C::*)() const>())()->Lines());
+}
+template <class C>
+void SetLines(const TAccessor& AGetter, TObject* Self, const TValue& V) {
+    (static_cast<const C*>(Self)->*AGetter.As<TStrings* (C::*)() const>())()->SetLines(
+        std::get<TStringVector>(V));
+}
+} // namespace detail
+
 template <class C>
 TPublisher<C>& TPublisher<C>::Strings(std::string_view AName, TStrings* (C::*AGetter)() const) {
-    TPropInfo info;
-    info.Name = std::string(AName);
+    TPropInfo& info = FMeta.AddProperty(AName, nullptr);
     info.Kind = TTypeKind::Strings;
-    info.Get = [AGetter](const TObject* Self) {
-        return TValue((static_cast<const C*>(Self)->*AGetter)()->Lines());
-    };
-    info.Set = [AGetter](TObject* Self, const TValue& V) {
-        (static_cast<const C*>(Self)->*AGetter)()->SetLines(std::get<TStringVector>(V));
-    };
-    FMeta.AddProperty(std::move(info));
+    info.GetRoutine = &detail::GetLines<C>;
+    info.Getter = TAccessor::Of(AGetter);
+    info.SetRoutine = &detail::SetLines<C>;
+    info.Setter = info.Getter;
     return *this;
 }
 

@@ -76,12 +76,25 @@ const TMethodInfo* TMetaClass::FindMethod(std::string_view AName) const {
     return FindIn(this, AName, &TMetaClass::OwnMethods);
 }
 
-void TMetaClass::AddProperty(TPropInfo AInfo) {
-    FProps.push_back(std::move(AInfo));
+TPropInfo& TMetaClass::AddProperty(std::string_view AName, void (*ADescribe)(TPropInfo&)) {
+    TPropInfo& info = FProps.emplace_back();
+    info.Name = AName;
+    if (ADescribe != nullptr)
+        ADescribe(info);
+    return info;
 }
-void TMetaClass::AddField(TFieldInfo AInfo) {
-    FFields.push_back(std::move(AInfo));
+TFieldInfo& TMetaClass::AddField(std::string_view AName, TClass AFieldClass) {
+    TFieldInfo& info = FFields.emplace_back();
+    info.Name = AName;
+    info.FieldClass = AFieldClass;
+    return info;
 }
+
+namespace detail {
+void SetReadOnly(const TAccessor&, TObject*, const TValue&) {
+    throw EPropertyError("Property is read-only");
+}
+} // namespace detail
 void TMetaClass::AddMethod(TMethodInfo AInfo) {
     FMethods.push_back(std::move(AInfo));
 }

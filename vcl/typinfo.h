@@ -5,7 +5,7 @@
 #include "vcl/sysutils.h"
 
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,7 +106,33 @@ using TStringVector = std::vector<std::string>;
 using TValue =
     std::variant<std::monostate, std::int64_t, bool, std::string, TObject*, THandlerRef, TStringVector>;
 
+// How a published entry reaches its member: a routine shared by every entry of one accessor type,
+// and the member pointer it applies, kept as bytes (a member pointer is trivially copyable).
+class TAccessor {
+public:
+    template <class M>
+    static TAccessor Of(M AMember) {
+        static_assert(std::is_trivially_copyable_v<M> && sizeof(M) <= Size);
+        TAccessor a;
+        std::memcpy(a.FBytes, &AMember, sizeof(M));
+        return a;
+    }
+    template <class M>
+    [[nodiscard]] M As() const {
+        M member;
+        std::memcpy(&member, FBytes, sizeof(M));
+        return member;
+    }
+
+private:
+    static constexpr std::size_t Size = 2 * sizeof(void*); // a member function pointer
+    alignas(void*) unsigned char FBytes[Size]{};
+};
+
 struct TPropInfo {
+    using TGetRoutine = TValue (*)(const TAccessor&, const TObject*);
+    using TSetRoutine = void (*)(const TAccessor&, TObject*, const TValue&);
+
     std::string Name;
     TTypeKind Kind = TTypeKind::Integer;
     const TEnumInfo* Enum = nullptr;   // Enumeration and Set
@@ -114,15 +140,27 @@ struct TPropInfo {
     TClass PropClass = nullptr;        // Class: the class the referenced object must have
     TSignatureId Signature = nullptr;  // Method: the event's handler signature
     bool Owned = false; // Class: a sub-object of its holder (Font), set through its own properties
-    std::function<TValue(const TObject*)> Get;
-    std::function<void(TObject*, const TValue&)> Set;
+    TGetRoutine GetRoutine = nullptr;
+    TAccessor Getter;
+    TSetRoutine SetRoutine = nullptr;
+    TAccessor Setter;
+
+    // Self is an instance of the publishing class or of a descendant.
+    [[nodiscard]] TValue Get(const TObject* Self) const { return GetRoutine(Getter, Self); }
+    void Set(TObject* Self, const TValue& V) const { SetRoutine(Setter, Self, V); }
 };
 
 // A published field: a component reference that a form description binds by name.
 struct TFieldInfo {
+    using TSetRoutine = void (*)(const TAccessor&, TObject*, TObject*);
+
     std::string Name;
     TClass FieldClass = nullptr;
-    std::function<void(TObject*, TObject*)> Set; // the value's class has been checked
+    TSetRoutine SetRoutine = nullptr;
+    TAccessor Member;
+
+    // The value's class has been checked.
+    void Set(TObject* Self, TObject* Value) const { SetRoutine(Member, Self, Value); }
 };
 
 // A published method: a handler that a form description binds by name.
@@ -159,9 +197,10 @@ public:
     [[nodiscard]] const std::vector<TFieldInfo>& OwnFields() const { return FFields; }
     [[nodiscard]] const std::vector<TMethodInfo>& OwnMethods() const { return FMethods; }
 
-    // Used while a class publishes its table (see TPublisher).
-    void AddProperty(TPropInfo AInfo);
-    void AddField(TFieldInfo AInfo);
+    // Used while a class publishes its table (see TPublisher): each adds an entry and returns it
+    // for the publisher to complete. ADescribe, when given, fills in the entry's kind from its type.
+    TPropInfo& AddProperty(std::string_view AName, void (*ADescribe)(TPropInfo&));
+    TFieldInfo& AddField(std::string_view AName, TClass AFieldClass);
     void AddMethod(TMethodInfo AInfo);
 
 private:
@@ -247,6 +286,45 @@ struct GetterResult<T (C::*)() const noexcept> {
 };
 } // namespace detail
 
+namespace detail {
+// The routines behind published entries: one for each accessor type, not one for each entry, so
+// that a table is filled by a few stores per entry.
+template <class C, class T, class G>
+TValue GetThrough(const TAccessor& AGetter, const TObject* Self) {
+    return ToValue<T>((static_cast<const C*>(Self)->*AGetter.As<G>())());
+}
+template <class C, class T, class S>
+void SetThrough(const TAccessor& ASetter, TObject* Self, const TValue& V) {
+    (static_cast<C*>(Self)->*ASetter.As<S>())(FromValue<T>(V));
+}
+template <class C, class T>
+TValue GetMember(const TAccessor& AMember, const TObject* Self) {
+    return ToValue<T>(static_cast<const C*>(Self)->*AMember.As<T C::*>());
+}
+template <class C, class T>
+void SetMember(const TAccessor& AMember, TObject* Self, const TValue& V) {
+    static_cast<C*>(Self)->*AMember.As<T C::*>() = FromValue<T>(V);
+}
+template <class C, class T>
+TValue GetSubObject(const TAccessor& AGetter, const TObject* Self) {
+    return TValue(static_cast<TObject*>((static_cast<const C*>(Self)->*AGetter.As<T* (C::*)() const>())()));
+}
+template <class C, class E>
+TValue GetEvent(const TAccessor& AMember, const TObject* Self) {
+    return TValue((static_cast<const C*>(Self)->*AMember.As<E C::*>()).Ref());
+}
+template <class C, class E>
+void SetEvent(const TAccessor& AMember, TObject* Self, const TValue& V) {
+    static_cast<C*>(Self)->*AMember.As<E C::*>() = E(std::get<THandlerRef>(V));
+}
+template <class C, class T>
+void SetField(const TAccessor& AMember, TObject* Self, TObject* Value) {
+    static_cast<C*>(Self)->*AMember.As<T * C::*>() = static_cast<T*>(Value);
+}
+// A sub-object is never replaced: its own properties are set instead.
+[[noreturn]] void SetReadOnly(const TAccessor&, TObject*, const TValue&);
+} // namespace detail
+
 // Fills a class's published table; used inside VCL_PUBLISH(C) { ... } as "p".
 template <class C>
 class TPublisher {
@@ -257,34 +335,24 @@ public:
     template <class G, class S>
     TPublisher& Property(std::string_view AName, G AGetter, S ASetter, const TIdentMap* AIdents = nullptr) {
         using T = typename detail::GetterResult<G>::Type;
-        TPropInfo info;
-        info.Name = std::string(AName);
-        detail::DescribeType<T>(info);
+        TPropInfo& info = FMeta.AddProperty(AName, &detail::DescribeType<detail::Bare<T>>);
         info.Idents = AIdents;
-        info.Get = [AGetter](const TObject* Self) {
-            return detail::ToValue<T>((static_cast<const C*>(Self)->*AGetter)());
-        };
-        info.Set = [ASetter](TObject* Self, const TValue& V) {
-            (static_cast<C*>(Self)->*ASetter)(detail::FromValue<T>(V));
-        };
-        FMeta.AddProperty(std::move(info));
+        info.GetRoutine = &detail::GetThrough<C, T, G>;
+        info.Getter = TAccessor::Of(AGetter);
+        info.SetRoutine = &detail::SetThrough<C, T, S>;
+        info.Setter = TAccessor::Of(ASetter);
         return *this;
     }
 
     // A property stored directly in a data member, with no side effect on change.
     template <class T>
     TPublisher& Property(std::string_view AName, T C::*AMember, const TIdentMap* AIdents = nullptr) {
-        TPropInfo info;
-        info.Name = std::string(AName);
-        detail::DescribeType<T>(info);
+        TPropInfo& info = FMeta.AddProperty(AName, &detail::DescribeType<detail::Bare<T>>);
         info.Idents = AIdents;
-        info.Get = [AMember](const TObject* Self) {
-            return detail::ToValue<T>(static_cast<const C*>(Self)->*AMember);
-        };
-        info.Set = [AMember](TObject* Self, const TValue& V) {
-            static_cast<C*>(Self)->*AMember = detail::FromValue<T>(V);
-        };
-        FMeta.AddProperty(std::move(info));
+        info.GetRoutine = &detail::GetMember<C, T>;
+        info.Getter = TAccessor::Of(AMember);
+        info.SetRoutine = &detail::SetMember<C, T>;
+        info.Setter = info.Getter;
         return *this;
     }
 
@@ -292,16 +360,13 @@ public:
     // name ("Font.Name") and never replaces the object.
     template <class T>
     TPublisher& SubObject(std::string_view AName, T* (C::*AGetter)() const) {
-        TPropInfo info;
-        info.Name = std::string(AName);
+        TPropInfo& info = FMeta.AddProperty(AName, nullptr);
         info.Kind = TTypeKind::Class;
         info.PropClass = T::StaticClass();
         info.Owned = true;
-        info.Get = [AGetter](const TObject* Self) {
-            return TValue(static_cast<TObject*>((static_cast<const C*>(Self)->*AGetter)()));
-        };
-        info.Set = [](TObject*, const TValue&) { throw EPropertyError("Property is read-only"); };
-        FMeta.AddProperty(std::move(info));
+        info.GetRoutine = &detail::GetSubObject<C, T>;
+        info.Getter = TAccessor::Of(AGetter);
+        info.SetRoutine = &detail::SetReadOnly;
         return *this;
     }
 
@@ -311,30 +376,22 @@ public:
     // An event property stored in a TEvent member.
     template <class E>
     TPublisher& Event(std::string_view AName, E C::*AMember) {
-        TPropInfo info;
-        info.Name = std::string(AName);
+        TPropInfo& info = FMeta.AddProperty(AName, nullptr);
         info.Kind = TTypeKind::Method;
         info.Signature = E::Signature();
-        info.Get = [AMember](const TObject* Self) {
-            return TValue((static_cast<const C*>(Self)->*AMember).Ref());
-        };
-        info.Set = [AMember](TObject* Self, const TValue& V) {
-            static_cast<C*>(Self)->*AMember = E(std::get<THandlerRef>(V));
-        };
-        FMeta.AddProperty(std::move(info));
+        info.GetRoutine = &detail::GetEvent<C, E>;
+        info.Getter = TAccessor::Of(AMember);
+        info.SetRoutine = &detail::SetEvent<C, E>;
+        info.Setter = info.Getter;
         return *this;
     }
 
     // A published field holding a component reference, bound by name when a description loads.
     template <class T>
     TPublisher& Field(std::string_view AName, T* C::*AMember) {
-        TFieldInfo info;
-        info.Name = std::string(AName);
-        info.FieldClass = T::StaticClass();
-        info.Set = [AMember](TObject* Self, TObject* Value) {
-            static_cast<C*>(Self)->*AMember = static_cast<T*>(Value);
-        };
-        FMeta.AddField(std::move(info));
+        TFieldInfo& info = FMeta.AddField(AName, T::StaticClass());
+        info.SetRoutine = &detail::SetField<C, T>;
+        info.Member = TAccessor::Of(AMember);
         return *this;
     }
 
