@@ -3,7 +3,7 @@
     run_all.py --build DIR [--runs N] [--cycles N] [--quick] [--json OUT]
 
 Start-up runs on a private Xvfb without a window manager; appshell and the raw-Qt comparator
-alternate, A B A B. The in-process benchmarks run on the same display, the scaling ones on Qt's
+take turns, A B B A. The in-process benchmarks run on the same display, the scaling ones on Qt's
 offscreen platform. Where valgrind is installed, the instructions to each first frame and of each
 open+close cycle are counted as well (callgrind), each program on a display of its own: the count
 is the steady figure on a machine whose wall clock drifts. Nothing here judges a figure: the table
@@ -88,17 +88,27 @@ def median(values):
 
 
 def startup(desktop, programs, title, runs, settle, shots=None):
-    """Alternates the programs run by run; returns {name: [figures...]}."""
+    """Runs the two programs round by round, A B, B A, A B, ...; returns {name: [figures...]}.
+
+    Both programs of a round follow the same program (the last of the round before), each of them
+    in half of the rounds, so that whatever the program before leaves behind (in the caches, in the
+    kernel, in the X server) weighs on both sides alike. In a plain A B A B each program always
+    follows the other. The figures record which program came before ("after")."""
     results = {name: [] for name, _ in programs}
+    previous = None
     for i in range(runs + 1):  # the first round warms the file cache and is not counted
-        for name, argv in programs:
+        order = programs if i % 2 == 0 else programs[::-1]
+        after = previous
+        for name, argv in order:
             shot = None
             if shots is not None and i == 1:
                 shot = os.path.join(shots, f"{name}-{title}.png")
             figures = frame_watch.measure(argv, desktop.env, desktop.display, title, settle=settle,
                                           screenshot=shot)
             if i > 0:
+                figures["after"] = after
                 results[name].append(figures)
+            previous = name
     return results
 
 
@@ -389,6 +399,13 @@ def print_table(r, args):
         row(f"start-up to first frame, {label} (ms, median [min–max], n={len(a)})",
             fmt_range(a), fmt_range(b), fmt_range(ratios, 3),
             f"≤ 1.00: {verdict(median(ratios) <= 1.0)}")
+        # Both programs of a round followed the same one: the pairs split by which.
+        for prev, whom in (("appshell", "appshell"), ("qt", "the comparator")):
+            picked = [i for i, x in enumerate(r[key]["appshell"]) if x.get("after") == prev]
+            if picked:
+                row(f"… of which the rounds right after {whom} (n={len(picked)})",
+                    fmt_range([a[i] for i in picked]), fmt_range([b[i] for i in picked]),
+                    fmt_range([ratios[i] for i in picked], 3))
         ca = [x["cpu_ms"] for x in r[key]["appshell"]]
         cb = [x["cpu_ms"] for x in r[key]["qt"]]
         row(f"CPU time of the process until that frame, {label} (ms, median [min–max])", fmt_range(ca),
@@ -530,7 +547,7 @@ def print_table(r, args):
     print("|---|---|---|---|---|")
     for what, a, b, ratio, target in rows:
         print(f"| {what} | {a} | {b} | {ratio} | {target} |")
-    print(f"\n{len(r['login']['appshell'])} start-up runs each, A B A B; benchmarks took {r['seconds']:.0f} s.")
+    print(f"\n{len(r['login']['appshell'])} start-up runs each, A B B A; benchmarks took {r['seconds']:.0f} s.")
 
 
 if __name__ == "__main__":
