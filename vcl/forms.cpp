@@ -182,17 +182,34 @@ public:
         return MarginsReal ? Used : EstimatedFrame();
     }
 
+    // Maximised, minimised or full-screen: the window manager decides the window's geometry.
+    bool SizedByManager() const {
+        return (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
+    }
+
     // Once the real frame is known the outer size stays what the form says and the client size
-    // follows.
+    // follows. A window whose geometry the window manager decides (or has just decided, going back
+    // to normal) keeps the geometry it was given; the form's outer bounds follow the new frame.
     void CheckFrame() {
         if (!isWindow())
             return;
         const QMargins m = FrameNow();
         if (m == Used)
             return;
-        if (TCustomForm* form = Form())
+        TCustomForm* form = Form();
+        if (SizedByManager() || UsedWhileManaged) {
+            Used = m;
+            UsedWhileManaged = SizedByManager();
+            if (form != nullptr)
+                TControlAccess::SetBoundsFromPeer(form, pos().x(), pos().y(), width() + m.left() + m.right(),
+                                                  height() + m.top() + m.bottom());
+            return;
+        }
+        if (form != nullptr)
             TFormAccess::ApplyBounds(form);
     }
+
+    bool UsedWhileManaged = false; // Used was measured while the window manager decided the geometry
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override {
@@ -264,6 +281,15 @@ protected:
                     form->OnDeactivate(form);
             });
             break;
+        case QEvent::WindowStateChange:
+            // Maximised or restored through the window manager (its buttons, a double click on the
+            // title): the form's state follows the window's.
+            if (isWindow())
+                Guarded([this] {
+                    if (TCustomForm* form = Form())
+                        TFormAccess::WindowStateFromPeer(form, windowState());
+                });
+            break;
         default:
             break;
         }
@@ -311,6 +337,15 @@ TFormWindow* TFormAccess::Window(const TCustomForm* AForm) {
 
 void TFormAccess::ApplyBounds(TCustomForm* AForm) {
     AForm->PushBounds();
+}
+
+void TFormAccess::WindowStateFromPeer(TCustomForm* AForm, Qt::WindowStates AStates) {
+    if ((AStates & Qt::WindowMinimized) != 0)
+        AForm->FWindowState = wsMinimized;
+    else if ((AStates & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        AForm->FWindowState = wsMaximized;
+    else
+        AForm->FWindowState = wsNormal;
 }
 
 // The bar's height changed: the outer size stays, the client area takes what is left.
@@ -528,8 +563,16 @@ void TCustomForm::PushBounds() {
         window->LayoutInside();
         return;
     }
+    if (window->SizedByManager()) {
+        // Resizing or moving a maximised window would make Qt drop the state; the window manager
+        // gives it its geometry, and the form's bounds follow from that.
+        window->LayoutInside();
+        Realign();
+        return;
+    }
     const QMargins m = window->FrameNow();
     window->Used = m;
+    window->UsedWhileManaged = false;
     const QSize size(std::max(Width() - m.left() - m.right(), 0),
                      std::max(Height() - m.top() - m.bottom(), 0));
     window->Requested = size;

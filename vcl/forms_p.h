@@ -24,6 +24,8 @@ class TFormAccess {
 public:
     static TFormWindow* Window(const TCustomForm* AForm);
     static void ApplyBounds(TCustomForm* AForm);
+    // The window manager changed the window's state: the form's WindowState follows, nothing is pushed.
+    static void WindowStateFromPeer(TCustomForm* AForm, Qt::WindowStates AStates);
     static void MenuLayoutChanged(TFormWindow* AWindow);
     // Puts the menu bar of the form's menu at the top of its window (top-level forms only).
     static void AttachMenuBar(TCustomForm* AForm);

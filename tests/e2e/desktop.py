@@ -382,6 +382,9 @@ class Window:
     def frame_extents(self):
         return self.desktop.frame_extents(self.id)
 
+    def state(self):
+        return self.desktop.window_state(self.id)
+
     def outer_geometry(self):
         return self.desktop.outer_geometry(self.id)
 
@@ -724,6 +727,11 @@ class Desktop:
         client = self.client_geometry(wid)
         left, right, top, bottom = self.frame_extents(wid)
         return Rect(client.x - left, client.y - top, client.width + left + right, client.height + top + bottom)
+
+    def window_state(self, wid):
+        """The names in the window's _NET_WM_STATE ("_NET_WM_STATE_MAXIMIZED_VERT", ...)."""
+        atoms = self._prop(wid, "_NET_WM_STATE", Xlib.Xatom.ATOM) or []
+        return {self.display.get_atom_name(a) for a in atoms}
 
     def active_window(self):
         value = self._prop(self.root, "_NET_ACTIVE_WINDOW", Xlib.Xatom.WINDOW)

@@ -51,6 +51,43 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
     def grab_screen_rect(self, rect):
         return self.desktop.grab(rect.x, rect.y, rect.width, rect.height)
 
+    def test_maximising_from_the_title_bar_fills_the_screen_and_restoring_gives_the_designed_bounds(self):
+        app, main, root = self.start_main()
+        self.assertEqual(main.outer_geometry(), MAIN_OUTER)
+        maximised = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+
+        def double_click_title():
+            outer, client = main.outer_geometry(), main.geometry()
+            self.desktop.move_pointer(outer.x + outer.width // 2, outer.y + (client.y - outer.y) // 2)
+            self.desktop.xdotool("click", "--repeat", 2, "--delay", 60, 1)
+            self.desktop.park_pointer()
+
+        def settled(state):
+            wait_until(lambda: (main.state() >= maximised) == state, 10, f"maximised={state}: {main.state()}")
+            main.sync()
+            main.wait_painted()
+
+        def assert_tool_bar_spans(client):
+            root = wait_main_tree(self.a11y, app)
+            bar = tool_bar(root).extents
+            self.assertEqual((bar.x, bar.width), (client.x, client.width), root.outline())
+
+        double_click_title()
+        settled(True)
+        # Still maximised once the program has handled the new size and frame, and inside the screen.
+        self.assertGreaterEqual(main.state(), maximised)
+        outer = main.outer_geometry()
+        self.assertEqual((outer.x, outer.width), (0, self.desktop.width), outer)
+        self.assertTrue(0 <= outer.y and outer.bottom <= self.desktop.height, outer)
+        assert_tool_bar_spans(main.geometry())
+        main.screenshot("maximised")
+
+        double_click_title()
+        settled(False)
+        self.assertEqual(main.outer_geometry(), MAIN_OUTER)
+        assert_tool_bar_spans(main.geometry())
+        main.screenshot("restored")
+
     def test_commands_at_start_in_the_menu_and_on_the_tool_bar(self):
         app, main, root = self.start_main()
         self.assertEqual(menu_entries(root), MENU_BAR, root.outline())
