@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
 #include <array>
@@ -252,10 +255,66 @@ struct TMainMenuPeer {
     }
 };
 
+// A menu bar item with an image shows the image and then its caption; Qt's own styles draw an
+// item's icon instead of its caption. Everything else is the application's style.
+class TMenuBarStyle final : public QProxyStyle {
+public:
+    static constexpr int Gap = 4; // between the image and the caption
+
+    QSize sizeFromContents(ContentsType AType, const QStyleOption* AOption, const QSize& ASize,
+                           const QWidget* AWidget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+        if (AType != CT_MenuBarItem || item == nullptr || item->icon.isNull() || item->text.isEmpty())
+            return QProxyStyle::sizeFromContents(AType, AOption, ASize, AWidget);
+        // The bar measured the image alone.
+        const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+        const QSize both(ASize.width() + Gap + text.width(), std::max(ASize.height(), text.height()));
+        return QProxyStyle::sizeFromContents(AType, AOption, both, AWidget);
+    }
+
+    void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                     const QWidget* AWidget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+        if (AElement != CE_MenuBarItem || item == nullptr || item->icon.isNull() || item->text.isEmpty()) {
+            QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
+            return;
+        }
+        // The item's background (and highlight) as the style draws it, then image and caption
+        // side by side, centred together.
+        QStyleOptionMenuItem plain = *item;
+        plain.icon = QIcon();
+        plain.text.clear();
+        QProxyStyle::drawControl(AElement, &plain, APainter, AWidget);
+
+        const bool enabled = (item->state & State_Enabled) != 0;
+        const bool active = (item->state & State_Selected) != 0 && (item->state & State_Sunken) != 0;
+        const int side = pixelMetric(PM_SmallIconSize, item, AWidget);
+        const QPixmap pixmap = item->icon.pixmap(QSize(side, side), APainter->device()->devicePixelRatio(),
+                                                 enabled ? QIcon::Normal : QIcon::Disabled);
+        const QRect area = item->rect.adjusted(0, 1, 0, -3);
+        const int textWidth = item->fontMetrics.size(Qt::TextShowMnemonic, item->text).width();
+        const int left = area.left() + (area.width() - side - Gap - textWidth) / 2;
+        drawItemPixmap(APainter, QRect(left, area.top(), side, area.height()), Qt::AlignCenter, pixmap);
+        int flags =
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+        if (styleHint(SH_UnderlineShortcut, item, AWidget) == 0)
+            flags |= Qt::TextHideMnemonic;
+        drawItemText(APainter, QRect(left + side + Gap, area.top(), textWidth, area.height()), flags,
+                     item->palette, enabled, item->text,
+                     active && enabled ? QPalette::HighlightedText : QPalette::ButtonText);
+    }
+};
+
+// One for all bars, made with the first; it lives as long as the program (a widget does not own
+// the style it is given).
+QStyle* MenuBarStyle() {
+    static QStyle* style = new TMenuBarStyle(); // NOLINT(cppcoreguidelines-owning-memory)
+    return style;
+}
+
 class TMenuAccess {
 public:
-    // Items whose QAction sits in a menu bar show neither shortcut text nor icon there: Qt's bar
-    // would draw the icon instead of the caption.
+    // Items whose QAction sits in a menu bar show no shortcut text there.
     static bool InBar(const TMenuItem* AItem) {
         return AItem->FParent != nullptr && AItem->FParent->FRootOf != nullptr &&
                AItem->FParent->FRootOf->Is<TMainMenu>();
@@ -331,7 +390,7 @@ public:
             return;
         const TMenu* menu = AItem->GetParentMenu();
         const TCustomImageList* images = menu != nullptr ? menu->Images() : nullptr;
-        AItem->FPeer->Action->setIcon(InBar(AItem) ? QIcon() : IconOf(images, AItem->FImageIndex));
+        AItem->FPeer->Action->setIcon(IconOf(images, AItem->FImageIndex));
     }
 
     // Text and icons depend on where an item sits; a subtree that moved shows its new place.
@@ -408,6 +467,7 @@ public:
             auto* bar = new QMenuBar();
             // The window shows the bar itself, also where the desktop offers a global menu.
             bar->setNativeMenuBar(false);
+            bar->setStyle(MenuBarStyle());
             AMenu->FPeer->Bar = bar;
             UpdateBar(AMenu);
         }

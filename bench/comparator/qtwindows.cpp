@@ -20,9 +20,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 
 #include <algorithm>
@@ -35,6 +38,52 @@ namespace {
 
 constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// Menu bar items show their picture and then their caption (Qt's styles draw one or the other).
+class TMenuBarStyle final : public QProxyStyle {
+public:
+    static constexpr int Gap = 4;
+
+    QSize sizeFromContents(ContentsType AType, const QStyleOption* AOption, const QSize& ASize,
+                           const QWidget* AWidget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+        if (AType != CT_MenuBarItem || item == nullptr || item->icon.isNull() || item->text.isEmpty())
+            return QProxyStyle::sizeFromContents(AType, AOption, ASize, AWidget);
+        const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+        return QProxyStyle::sizeFromContents(
+            AType, AOption,
+            QSize(ASize.width() + Gap + text.width(), std::max(ASize.height(), text.height())), AWidget);
+    }
+
+    void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                     const QWidget* AWidget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+        if (AElement != CE_MenuBarItem || item == nullptr || item->icon.isNull() || item->text.isEmpty()) {
+            QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
+            return;
+        }
+        QStyleOptionMenuItem plain = *item;
+        plain.icon = QIcon();
+        plain.text.clear();
+        QProxyStyle::drawControl(AElement, &plain, APainter, AWidget);
+        const bool enabled = (item->state & State_Enabled) != 0;
+        const bool active = (item->state & State_Selected) != 0 && (item->state & State_Sunken) != 0;
+        const int side = pixelMetric(PM_SmallIconSize, item, AWidget);
+        const QPixmap pixmap = item->icon.pixmap(QSize(side, side), APainter->device()->devicePixelRatio(),
+                                                 enabled ? QIcon::Normal : QIcon::Disabled);
+        const QRect area = item->rect.adjusted(0, 1, 0, -3);
+        const int textWidth = item->fontMetrics.size(Qt::TextShowMnemonic, item->text).width();
+        const int left = area.left() + (area.width() - side - Gap - textWidth) / 2;
+        drawItemPixmap(APainter, QRect(left, area.top(), side, area.height()), Qt::AlignCenter, pixmap);
+        int flags =
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+        if (styleHint(SH_UnderlineShortcut, item, AWidget) == 0)
+            flags |= Qt::TextHideMnemonic;
+        drawItemText(APainter, QRect(left + side + Gap, area.top(), textWidth, area.height()), flags,
+                     item->palette, enabled, item->text,
+                     active && enabled ? QPalette::HighlightedText : QPalette::ButtonText);
+    }
+};
 
 // A field whose text is selected when the focus comes to it from elsewhere (Tab, an accelerator,
 // the program, the window's first activation), so that typing replaces it; a click places the
@@ -209,11 +258,13 @@ TMainWindow::TMainWindow(QString ATitle) : FTitle(std::move(ATitle)) {
 
     FBar = new QMenuBar(this);
     FBar->setNativeMenuBar(false);
-    QMenu* basic = FBar->addMenu(QStringLiteral("기본메뉴"));
+    static QStyle* barStyle = new TMenuBarStyle(); // NOLINT(cppcoreguidelines-owning-memory): for all bars
+    FBar->setStyle(barStyle);
+    QMenu* basic = FBar->addMenu(FIcons[0], QStringLiteral("기본메뉴"));
     basic->setToolTipsVisible(true);
     QAction* closeView = basic->addAction(QStringLiteral("현재작업닫기"));
     connect(closeView, &QAction::triggered, this, &TMainWindow::CloseActiveView);
-    QMenu* work = FBar->addMenu(QStringLiteral("작업폼메뉴"));
+    QMenu* work = FBar->addMenu(FIcons[2], QStringLiteral("작업폼메뉴"));
     work->setToolTipsVisible(true);
 
     FClient = new QWidget(this);

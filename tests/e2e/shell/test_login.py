@@ -15,17 +15,26 @@ from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, DEMO_USER, LOGIN_OUTER, MAIN
 CANCEL = Rect(168, 152, 75, 25)
 
 
+def runs(indices, gap):
+    """Indices grouped into (first, last) runs; indices closer than `gap` are one run."""
+    found = []
+    for i in indices:
+        if found and i - found[-1][1] <= gap:
+            found[-1][1] = i
+        else:
+            found.append([i, i])
+    return [tuple(run) for run in found]
+
+
 def red_columns(image, gap=8):
     """The runs of picture columns that hold red pixels, as (first, last) pairs left to right; runs
     closer than `gap` columns are one."""
-    columns = [x for x in range(image.width) if any(is_red(image.pixel(x, y)) for y in range(image.height))]
-    runs = []
-    for x in columns:
-        if runs and x - runs[-1][1] <= gap:
-            runs[-1][1] = x
-        else:
-            runs.append([x, x])
-    return [tuple(run) for run in runs]
+    return runs([x for x in range(image.width) if any(is_red(image.pixel(x, y)) for y in range(image.height))], gap)
+
+
+def red_rows(image, gap=2):
+    """The runs of picture rows that hold red pixels, top to bottom."""
+    return runs([y for y in range(image.height) if any(is_red(image.pixel(x, y)) for x in range(image.width))], gap)
 
 
 def center(rect):
@@ -51,10 +60,15 @@ class LoginTest(StoreMixin, DesktopTestCase):
         self.assertEqual([w.title for w in app.windows()], ["frmMain"])
         main.screenshot("main")
 
-        # Three red pictures side by side on the tool bar (one per view button), nothing else red
+        # Two rows of red pictures: the menu bar's, one before each of its two captions (the alarm
+        # clock and the arrow), and the tool bar's, one per view button below it. Nothing else red
         # in the window, and nothing in the client area below the tool bar yet.
         client = main.grab(outer=False)
-        self.assertEqual(len(red_columns(client.crop(0, 0, client.width, 80))), 3)
+        rows = red_rows(client.crop(0, 0, client.width, 80))
+        self.assertEqual(len(rows), 2, rows)
+        (menu_top, menu_bottom), (bar_top, bar_bottom) = rows
+        self.assertEqual(len(red_columns(client.crop(0, menu_top, client.width, menu_bottom - menu_top + 1))), 2)
+        self.assertEqual(len(red_columns(client.crop(0, bar_top, client.width, bar_bottom - bar_top + 1))), 3)
         self.assertEqual(count(client, is_red), count(client.crop(0, 0, client.width, 80), is_red))
         self.assertTrue(client.crop(0, 90, client.width, client.height - 90).is_blank(),
                         "the client area below the tool bar is not empty")
