@@ -286,8 +286,14 @@ protected:
             // title): the form's state follows the window's.
             if (isWindow())
                 Guarded([this] {
-                    if (TCustomForm* form = Form())
-                        TFormAccess::WindowStateFromPeer(form, windowState());
+                    TCustomForm* form = Form();
+                    if (form == nullptr)
+                        return;
+                    if (IconifiedAgainstFlags(form)) {
+                        RestoreSoon();
+                        return;
+                    }
+                    TFormAccess::WindowStateFromPeer(form, windowState());
                 });
             break;
         default:
@@ -313,6 +319,27 @@ protected:
             }
         }
         return false;
+    }
+
+    // Some window managers offer to minimise every window, whatever its frame asks for. A window
+    // without a minimise box (a dialog, a modal view) that is minimised all the same would leave
+    // its program waiting behind a window no one can bring back; it comes back at once.
+    bool IconifiedAgainstFlags(const TCustomForm* AForm) const {
+        return (windowState() & Qt::WindowMinimized) != 0 &&
+               (windowFlags() & Qt::WindowMinimizeButtonHint) == 0 && AForm->WindowState() != wsMinimized;
+    }
+
+    void RestoreSoon() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if ((windowState() & Qt::WindowMinimized) == 0)
+                    return;
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                show();
+                BringToFront(this);
+            },
+            Qt::QueuedConnection);
     }
 
     void RelayoutSoon() {

@@ -385,6 +385,9 @@ class Window:
     def state(self):
         return self.desktop.window_state(self.id)
 
+    def viewable(self):
+        return self.desktop.window_viewable(self.id)
+
     def outer_geometry(self):
         return self.desktop.outer_geometry(self.id)
 
@@ -727,6 +730,13 @@ class Desktop:
         client = self.client_geometry(wid)
         left, right, top, bottom = self.frame_extents(wid)
         return Rect(client.x - left, client.y - top, client.width + left + right, client.height + top + bottom)
+
+    def window_viewable(self, wid):
+        """Whether the window is mapped, and so are its ancestors (not minimised, not withdrawn)."""
+        try:
+            return self._window(wid).get_attributes().map_state == Xlib.X.IsViewable
+        except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+            return False
 
     def window_state(self, wid):
         """The names in the window's _NET_WM_STATE ("_NET_WM_STATE_MAXIMIZED_VERT", ...)."""

@@ -291,6 +291,15 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
                     self.desktop.xdotool("windowsize", dialog.id, client.width + 100, client.height + 100)
                     dialog.sync()
                     self.assertEqual(dialog.outer_geometry(), centred)
+                    # It has no minimise box; minimised all the same (the window manager offers it
+                    # to every window), it comes straight back instead of leaving the program
+                    # waiting behind a window no one can reach.
+                    self.desktop.xdotool("windowminimize", dialog.id)
+                    dialog.sync()
+                    wait_until(lambda: dialog.viewable() and "_NET_WM_STATE_HIDDEN" not in dialog.state(), 10,
+                               f"the modal view to come back: {dialog.state()}")
+                    wait_until(lambda: self.desktop.active_window() == dialog.id, 10, "the modal view to be active")
+                    self.assertEqual(dialog.outer_geometry(), centred)
                 # A modal view changes nothing of the main window.
                 self.assertEqual(main.title, "frmMain")
                 self.assert_enabled(self.a11y.tree(app))
