@@ -214,6 +214,11 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
                           "자격 증명 파일 " + Quoted(path) +
                               "을(를) 소유자가 아닌 사용자도 쓸 수 있습니다(권한 " + OctalMode(st.st_mode) +
                               "). chmod 600으로 고치십시오.");
+    if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        throw EStoreError(TStoreFault::Readable, path, 0,
+                          "자격 증명 파일 " + Quoted(path) +
+                              "을(를) 소유자가 아닌 사용자도 읽을 수 있습니다(권한 " + OctalMode(st.st_mode) +
+                              "). chmod 600으로 고치십시오.");
 
     const std::string text = ReadAll(fd.Get(), path);
     std::vector<TStoreEntry> entries;

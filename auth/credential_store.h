@@ -19,6 +19,7 @@ enum class TStoreFault {
     NotRegularFile, // a folder, a device, a pipe
     ForeignOwner,   // owned by another user than the one running
     Writable,       // writable by group or others
+    Readable,       // readable by group or others: the hashes could be guessed at offline
     EmptyId,        // a line starts with ':'
     Malformed,      // any other bad line
     WriteFailed,    // replacing the file failed
@@ -47,8 +48,8 @@ private:
 [[nodiscard]] std::filesystem::path CredentialStorePath();
 
 // Reads the store, in file order. A store that is missing, unreadable, not a regular file, owned by
-// someone else, writable by group or others, or holds a bad line throws EStoreError: such a store is
-// refused whole, never read in part. Empty lines are skipped.
+// someone else, readable or writable by group or others, or holds a bad line throws EStoreError: such a
+// store is refused whole, never read in part. Empty lines are skipped.
 [[nodiscard]] std::vector<TStoreEntry> LoadStore(const std::filesystem::path& path);
 
 // Holds the store for one read-change-write: an exclusive advisory lock (flock) on the store's

@@ -243,6 +243,9 @@ TEST_P(BadStore, IsRefusedWholeWithAReasonNamingPathAndLine) {
     const TCheckResult result = check.Check("kim", KimPassword);
     EXPECT_FALSE(result.Accepted);
     EXPECT_THAT(result.Reason, HasSubstr(store.string()));
+    if (row.Fault == TStoreFault::Writable || row.Fault == TStoreFault::Readable) {
+        EXPECT_THAT(result.Reason, HasSubstr("chmod 600"));
+    }
     if (row.Line > 0) {
         EXPECT_THAT(result.Reason, HasSubstr(std::to_string(row.Line) + "번째 줄"));
     }
@@ -256,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         TBadStore{"Unreadable", "good", 0000, TStoreFault::Unreadable, 0, TBadStore::NotRoot},
         TBadStore{"GroupWritable", "good", 0620, TStoreFault::Writable, 0},
         TBadStore{"OthersWritable", "good", 0602, TStoreFault::Writable, 0},
+        TBadStore{"GroupReadable", "good", 0640, TStoreFault::Readable, 0},
+        TBadStore{"OthersReadable", "good", 0604, TStoreFault::Readable, 0},
+        TBadStore{"ReadableAndWritable", "good", 0666, TStoreFault::Writable, 0},
         TBadStore{"OwnedByOther", "good", 0600, TStoreFault::ForeignOwner, 0, TBadStore::RootOnly, true},
         TBadStore{"MissingColon", "missing_colon", 0600, TStoreFault::Malformed, 2},
         TBadStore{"EmptyId", "empty_id", 0600, TStoreFault::EmptyId, 2},
@@ -268,14 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
         TBadStore{"CrlfLineEnds", "crlf_line_ends", 0600, TStoreFault::Malformed, 1}),
     [](const ::testing::TestParamInfo<TBadStore>& info) { return std::string(info.param.Name); });
 
-// The edges of what is accepted: only writability by others counts, and empty lines are skipped.
+// The edges of what is accepted: only what group and others may do counts, and empty lines are skipped.
 TEST(UsableStore, AcceptsKim) {
     struct TRow {
         const char* Fixture;
         unsigned Mode;
     };
-    for (const TRow row :
-         {TRow{"good", 0600}, TRow{"good", 0640}, TRow{"good", 0400}, TRow{"blank_lines", 0600}}) {
+    for (const TRow row : {TRow{"good", 0600}, TRow{"good", 0400}, TRow{"good", 0700}, TRow{"good", 0611},
+                           TRow{"blank_lines", 0600}}) {
         SCOPED_TRACE(std::string(row.Fixture) + " " + std::to_string(row.Mode));
         TTempDir dir;
         const fs::path store = dir.Path() / "credentials";

@@ -343,7 +343,8 @@ struct TRefusal {
     std::string Input;
     int ExitCode;
     std::string Message;
-    enum { Present, Absent, GroupWritable } Store = Present;
+    enum { Present, Absent } Store = Present;
+    unsigned Mode = 0600; // of the store present before the run
 };
 
 void PrintTo(const TRefusal& row, std::ostream* out) {
@@ -359,9 +360,7 @@ TEST_P(Refusal, LeavesTheStoreAsItWas) {
     if (row.Store != TRefusal::Absent) {
         TSodiumHasher hasher(THashLimits::Minimum());
         WriteStore(store, {{"kim", hasher.Hash(Pw1)}});
-        if (row.Store == TRefusal::GroupWritable) {
-            ASSERT_EQ(::chmod(store.c_str(), 0620), 0);
-        }
+        ASSERT_EQ(::chmod(store.c_str(), row.Mode), 0);
     }
     const std::string before = row.Store == TRefusal::Absent ? "" : ReadFile(store);
 
@@ -377,7 +376,7 @@ TEST_P(Refusal, LeavesTheStoreAsItWas) {
         EXPECT_TRUE(fs::is_empty(dir.Path())) << "nothing may be created";
     } else {
         EXPECT_EQ(ReadFile(store), before);
-        EXPECT_EQ(ModeOf(store), row.Store == TRefusal::GroupWritable ? 0620u : 0600u);
+        EXPECT_EQ(ModeOf(store), row.Mode);
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"credentials"});
     }
 }
@@ -409,13 +408,22 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"IdWithC1Control", {"--file", "@", "add", "lee\xC2\x85"}, Typed, 1, "control character"},
         TRefusal{"IdNotUtf8", {"--file", "@", "add", "lee\xFF"}, Typed, 1, "not valid UTF-8"},
         TRefusal{"RemoveUnknownUser", {"--file", "@", "remove", "park"}, "", 1, "no user park"},
-        TRefusal{"ListGroupWritableStore", {"--file", "@", "list"}, "", 1, "0620", TRefusal::GroupWritable},
+        TRefusal{"ListGroupWritableStore", {"--file", "@", "list"}, "", 1, "0620", TRefusal::Present, 0620},
         TRefusal{"AddToGroupWritableStore",
                  {"--file", "@", "add", "lee"},
                  Typed,
                  1,
                  "0620",
-                 TRefusal::GroupWritable},
+                 TRefusal::Present,
+                 0620},
+        TRefusal{"ListGroupReadableStore", {"--file", "@", "list"}, "", 1, "0640", TRefusal::Present, 0640},
+        TRefusal{"AddToOthersReadableStore",
+                 {"--file", "@", "add", "lee"},
+                 Typed,
+                 1,
+                 "chmod 600",
+                 TRefusal::Present,
+                 0604},
         TRefusal{"ListMissingStore", {"--file", "@", "list"}, "", 1, "없습니다", TRefusal::Absent},
         TRefusal{
             "RemoveFromMissingStore", {"--file", "@", "remove", "kim"}, "", 1, "없습니다", TRefusal::Absent}),
