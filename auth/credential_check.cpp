@@ -54,13 +54,17 @@ TCheckResult TFileCredentialCheck::Check(std::string_view userId, std::string_vi
 
 // Brings a hash made with older limits up to the current ones. Under the store's lock the store is read
 // again and the line replaced only if it still holds the hash that was verified, so a change made with
-// appshell-passwd in the meantime is not undone, nor one it makes while this rewrite runs. Failure leaves the
-// old hash in place: the login stays valid and the next one tries again.
+// appshell-passwd in the meantime is not undone, nor one it makes while this rewrite runs. The lock is
+// not waited for: this runs on the login's thread, and any local user who can open the store's folder
+// can hold its lock indefinitely. A held lock, like any failure, leaves the old hash in place: the login
+// stays valid and the next one tries again.
 void TFileCredentialCheck::Rehash(const std::string& userId, const std::string& oldHash,
                                   std::string_view password) {
     try {
         const std::string newHash = FHasher->Hash(password);
-        const TStoreLock lock(FStorePath);
+        const TStoreLock lock(FStorePath, TStoreLock::DontWait);
+        if (!lock.Held())
+            return;
         std::vector<TStoreEntry> entries = LoadStore(FStorePath);
         const auto entry = std::find_if(entries.begin(), entries.end(),
                                         [&](const TStoreEntry& e) { return e.UserId == userId; });

@@ -244,6 +244,14 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
 }
 
 TStoreLock::TStoreLock(const fs::path& path, bool makeFolders) {
+    Lock(path, makeFolders, true);
+}
+
+TStoreLock::TStoreLock(const fs::path& path, TDontWait) {
+    Lock(path, false, false);
+}
+
+void TStoreLock::Lock(const fs::path& path, bool makeFolders, bool wait) {
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (makeFolders)
         MakeFolders(path.parent_path(), path);
@@ -254,12 +262,14 @@ TStoreLock::TStoreLock(const fs::path& path, bool makeFolders) {
             return; // no folder, so no store to change
         ThrowWrite(path, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
     }
-    while (::flock(FFd, LOCK_EX) != 0) {
+    while (::flock(FFd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         if (error == EINTR)
             continue;
         ::close(FFd);
         FFd = -1;
+        if (error == EWOULDBLOCK && !wait)
+            return;
         ThrowWrite(path, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
     }
 }

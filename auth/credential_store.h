@@ -56,18 +56,31 @@ private:
 // folder. Everything that rewrites the store takes it around reading the entries it changes and
 // writing them back, so two writers (appshell-passwd and a login's rehash) never interleave and undo
 // each other's change. The folder is locked rather than the file, which each rewrite replaces, and
-// nothing is left behind. Waits while another holds it; released when destroyed. A folder that does
-// not exist is made first (mode 0700) with makeFolders, else there is nothing to lock and no lock
-// is held. Throws EStoreError (WriteFailed) when the folder cannot be opened or locked. Readers take
-// no lock: a rewrite replaces the file whole.
+// nothing is left behind. Released when destroyed. Readers take no lock: a rewrite replaces the file
+// whole.
 class TStoreLock {
 public:
+    // Waits while another holds the lock. A folder that does not exist is made first (mode 0700) with
+    // makeFolders, else there is nothing to lock and no lock is held. Throws EStoreError (WriteFailed)
+    // when the folder cannot be opened or locked.
     explicit TStoreLock(const std::filesystem::path& path, bool makeFolders = false);
+
+    enum TDontWait { DontWait };
+    // Takes the lock only if nobody holds it, for a rewrite that may be skipped: anyone who can open
+    // the folder can hold its lock for as long as they like. Makes no folder. Held() tells whether
+    // the lock was taken. Throws EStoreError (WriteFailed) when the folder cannot be opened or locked
+    // for another reason than being held.
+    TStoreLock(const std::filesystem::path& path, TDontWait);
+
     ~TStoreLock();
     TStoreLock(const TStoreLock&) = delete;
     TStoreLock& operator=(const TStoreLock&) = delete;
 
+    [[nodiscard]] bool Held() const { return FFd >= 0; }
+
 private:
+    void Lock(const std::filesystem::path& path, bool makeFolders, bool wait);
+
     int FFd = -1;
 };
 

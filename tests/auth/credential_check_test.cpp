@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +165,28 @@ TEST_F(CredentialCheck, OlderHashIsReplacedAfterAcceptedLoginOnly) {
     EXPECT_EQ(ModeOf(FStore), 0600u);
     EXPECT_TRUE(FCheck->Check("kim", KimPassword).Accepted) << "the new hash verifies";
     EXPECT_EQ(StoredHash("kim"), newHash) << "a current hash is not replaced again";
+}
+
+// Anyone who can open the store's folder can hold its lock; a login must not wait for them. The rehash
+// is skipped instead and the login still accepted.
+TEST_F(CredentialCheck, LoginDoesNotWaitForAHeldLockAndSkipsTheRehash) {
+    MakeCheck(THashLimits{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN});
+    const std::string before = ReadFile(FStore);
+    std::future<TCheckResult> login;
+    {
+        const TStoreLock held(FStore);
+        login = std::async(std::launch::async, [&] { return FCheck->Check("kim", KimPassword); });
+        // A deadline so a login that waits fails the test instead of hanging it; released below, the
+        // lock would let such a login finish.
+        ASSERT_EQ(login.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the login waits for the store's lock";
+    }
+    EXPECT_TRUE(login.get().Accepted);
+    EXPECT_EQ(ReadFile(FStore), before) << "the store was rewritten while another held its lock";
+
+    // Once the lock is free, the next login strengthens the hash.
+    ASSERT_TRUE(FCheck->Check("kim", KimPassword).Accepted);
+    EXPECT_NE(ReadFile(FStore), before);
 }
 
 // A program started with lower limits (APPSHELL_PWHASH_LIMITS=min, say) must not weaken the store.
