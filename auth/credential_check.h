@@ -3,7 +3,9 @@
 
 #include "auth/password_hasher.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +38,8 @@ public:
 // safely owned rejects everything with the store's fault as the reason.
 class TFileCredentialCheck final : public TCredentialCheck {
 public:
-    // Takes ownership of hasher. Hashes once right away: the dummy hash an unknown user id is verified
-    // against, made with the hasher's own limits so it costs what a current hash costs.
+    // Takes ownership of hasher. Hashes once right away: the dummy hash with the hasher's own limits, what
+    // an unknown user id is verified against while the store is empty.
     TFileCredentialCheck(std::filesystem::path storePath, std::unique_ptr<TPasswordHasher> hasher);
     TFileCredentialCheck(std::filesystem::path storePath, THashLimits limits = {});
 
@@ -46,10 +48,13 @@ public:
 
 private:
     void Rehash(const std::string& userId, const std::string& oldHash, std::string_view password);
+    const std::string& DummyCosting(const std::string& hash);
 
     std::filesystem::path FStorePath;
     std::unique_ptr<TPasswordHasher> FHasher;
     std::string FDummyHash;
+    // One dummy hash per cost (passes, memory) met in the store, made the first time that cost is seen.
+    std::map<std::pair<unsigned long long, std::size_t>, std::string> FDummies;
 };
 
 // The check the program uses: the store at CredentialStorePath() with THashLimits::FromEnvironment().

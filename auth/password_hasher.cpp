@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -32,8 +33,12 @@ TSodiumHasher::TSodiumHasher(THashLimits limits) : FLimits(limits) {
 }
 
 std::string TSodiumHasher::Hash(std::string_view password) {
+    return HashWithLimits(password, FLimits);
+}
+
+std::string TSodiumHasher::HashWithLimits(std::string_view password, const THashLimits& limits) {
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), FLimits.OpsLimit, FLimits.MemLimit,
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), limits.OpsLimit, limits.MemLimit,
                               crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("password hashing failed (out of memory?)");
     return out;
@@ -89,6 +94,13 @@ bool TSodiumHasher::NeedsRehash(const std::string& hash) {
     const std::optional<TStoredCost> cost = StoredCost(hash);
     return !cost || cost->Version < Argon2Version || cost->MemoryKiB < FLimits.MemLimit / 1024U ||
            cost->Passes < FLimits.OpsLimit;
+}
+
+std::optional<THashLimits> HashLimitsOf(std::string_view text) {
+    const std::optional<TStoredCost> cost = StoredCost(text);
+    if (!cost || cost->MemoryKiB > SIZE_MAX / 1024U)
+        return std::nullopt;
+    return THashLimits{cost->Passes, static_cast<std::size_t>(cost->MemoryKiB) * 1024U};
 }
 
 bool IsArgon2idHash(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <sodium/crypto_pwhash.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ public:
     // A fresh Argon2id string carrying its own salt and cost. Throws std::runtime_error when hashing fails
     // (in practice: not enough memory for the limits).
     [[nodiscard]] virtual std::string Hash(std::string_view password) = 0;
+    // The same with other limits than the hasher's own; throws std::runtime_error as well when libsodium
+    // cannot hash with limits.
+    [[nodiscard]] virtual std::string HashWithLimits(std::string_view password,
+                                                     const THashLimits& limits) = 0;
     [[nodiscard]] virtual bool Verify(const std::string& hash, std::string_view password) = 0;
     // True when hash was made with a lower cost than this hasher's (or is not a sound Argon2id string);
     // a hash of a higher cost is kept.
@@ -41,6 +46,7 @@ class TSodiumHasher final : public TPasswordHasher {
 public:
     explicit TSodiumHasher(THashLimits limits = {});
     [[nodiscard]] std::string Hash(std::string_view password) override;
+    [[nodiscard]] std::string HashWithLimits(std::string_view password, const THashLimits& limits) override;
     [[nodiscard]] bool Verify(const std::string& hash, std::string_view password) override;
     [[nodiscard]] bool NeedsRehash(const std::string& hash) override;
     [[nodiscard]] const THashLimits& Limits() const { return FLimits; }
@@ -51,6 +57,10 @@ private:
 
 // True when text is a well-formed Argon2id hash string (the only kind the store holds).
 [[nodiscard]] bool IsArgon2idHash(const std::string& text);
+
+// The limits an Argon2id string was made with (memory and passes; libsodium always uses one lane), so
+// that hashing with them costs what verifying that string costs. Nothing when text is not such a string.
+[[nodiscard]] std::optional<THashLimits> HashLimitsOf(std::string_view text);
 
 // sodium_init is idempotent and thread-safe; every entry point that needs libsodium calls this first.
 void EnsureSodium();

@@ -45,6 +45,10 @@ public:
         ++Hashes;
         return FReal.Hash(password);
     }
+    std::string HashWithLimits(std::string_view password, const THashLimits& limits) override {
+        ++Hashes;
+        return FReal.HashWithLimits(password, limits);
+    }
     bool Verify(const std::string& hash, std::string_view password) override {
         Verified.push_back(hash);
         return FReal.Verify(hash, password);
@@ -86,13 +90,22 @@ protected:
     std::unique_ptr<TFileCredentialCheck> FCheck;
 };
 
+// The cost written into an Argon2id string: "$argon2id$v=19$m=65536,t=2,p=1$salt$hash" gives
+// "m=65536,t=2,p=1".
+std::string CostOf(const std::string& hash) {
+    const std::size_t begin = hash.find("$m=");
+    return begin == std::string::npos ? hash : hash.substr(begin + 1, hash.find('$', begin + 1) - begin - 1);
+}
+
 struct TLoginCase {
     const char* Name;
     std::string UserId;
     std::string Password;
     bool Accepted;
-    // The stored user whose hash must be the one verified; empty: the dummy hash must be.
+    // The stored user whose hash must be the one verified; empty: a dummy hash must be.
     std::string VerifiedAgainst;
+    // For a dummy: the stored user whose cost it must have; empty: any stored user's.
+    std::string CostedAs = {};
 };
 
 const std::vector<TLoginCase>& LoginCases() {
@@ -104,17 +117,23 @@ const std::vector<TLoginCase>& LoginCases() {
         {"IdsAreCaseSensitive", "Kim", KimPassword, false, ""},
         {"HangulAsStored", HangulIdNfc, HangulPasswordNfc, true, HangulIdNfc},
         {"HangulTypedDecomposed", HangulIdNfd, HangulPasswordNfd, true, HangulIdNfc},
-        {"PasswordNotUtf8", "kim", "correct horse \xFF", false, ""},
+        {"PasswordNotUtf8", "kim", "correct horse \xFF", false, "", "kim"},
         {"UserIdNotUtf8", "k\xFFim", KimPassword, false, ""},
     };
     return cases;
 }
 
 TEST_F(CredentialCheck, EveryLoginCostsExactlyOneVerification) {
+    // Two costs in the store, so that a dummy of the wrong one shows.
+    TSodiumHasher stronger(THashLimits{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN});
+    WriteStore(FStore, {{"kim", TSodiumHasher(THashLimits::Minimum()).Hash(KimPassword)},
+                        {HangulIdNfc, stronger.Hash(HangulPasswordNfc)}});
     const int hashesAfterSetUp = FHasher->Hashes; // the dummy hash
-    std::vector<std::string> storedHashes;
-    for (const TStoreEntry& entry : LoadStore(FStore))
+    std::vector<std::string> storedHashes, storedCosts;
+    for (const TStoreEntry& entry : LoadStore(FStore)) {
         storedHashes.push_back(entry.Hash);
+        storedCosts.push_back(CostOf(entry.Hash));
+    }
 
     for (const TLoginCase& c : LoginCases()) {
         SCOPED_TRACE(c.Name);
@@ -127,15 +146,77 @@ TEST_F(CredentialCheck, EveryLoginCostsExactlyOneVerification) {
         if (!c.VerifiedAgainst.empty()) {
             EXPECT_EQ(verified, StoredHash(c.VerifiedAgainst));
         } else {
-            // The dummy: no stored user's hash, but one made with the check's current limits, so it
-            // costs what a stored current hash costs.
+            // A dummy: no stored user's hash, but one made with a stored user's cost, so it costs what
+            // verifying a stored hash costs.
             EXPECT_EQ(std::count(storedHashes.begin(), storedHashes.end(), verified), 0);
             EXPECT_TRUE(IsArgon2idHash(verified));
-            EXPECT_FALSE(FHasher->NeedsRehash(verified));
+            if (!c.CostedAs.empty()) {
+                EXPECT_EQ(CostOf(verified), CostOf(StoredHash(c.CostedAs)));
+            } else {
+                EXPECT_THAT(storedCosts, ::testing::Contains(CostOf(verified)));
+            }
         }
     }
-    // Nothing was hashed anew: the store's hashes are current, so no login rewrote it.
-    EXPECT_EQ(FHasher->Hashes, hashesAfterSetUp);
+    // The dummy for the stronger cost, once; no login rewrote the store, whose hashes are all at least
+    // as strong as the check's limits.
+    EXPECT_EQ(FHasher->Hashes, hashesAfterSetUp + 1);
+}
+
+// An unknown id is costed as a stored entry that the id picks, always the same one, so neither the
+// cost of one try nor the spread over repeated tries tells it from a known id. A store of many costs
+// shows that the choice follows the id and is not fixed; the dummies are made once per cost.
+TEST_F(CredentialCheck, UnknownIdCostsWhatTheEntryItPicksCosts) {
+    std::vector<TStoreEntry> entries;
+    std::vector<std::string> storedCosts;
+    for (unsigned long long passes = 1; passes <= 4; ++passes) {
+        TSodiumHasher hasher(THashLimits{crypto_pwhash_OPSLIMIT_MIN + passes, crypto_pwhash_MEMLIMIT_MIN});
+        entries.push_back({"user" + std::to_string(passes), hasher.Hash(KimPassword)});
+        storedCosts.push_back(CostOf(entries.back().Hash));
+    }
+    WriteStore(FStore, entries);
+
+    std::vector<std::string> costsUsed;
+    for (int i = 0; i < 24; ++i) {
+        const std::string id = "nobody" + std::to_string(i);
+        SCOPED_TRACE(id);
+        std::string first;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            FHasher->Verified.clear();
+            EXPECT_FALSE(FCheck->Check(id, KimPassword).Accepted);
+            ASSERT_EQ(FHasher->Verified.size(), 1u);
+            const std::string cost = CostOf(FHasher->Verified.front());
+            EXPECT_THAT(storedCosts, ::testing::Contains(cost));
+            if (attempt == 0)
+                first = cost;
+            EXPECT_EQ(cost, first) << "the same id is costed as another entry on another try";
+        }
+        costsUsed.push_back(first);
+    }
+    std::sort(costsUsed.begin(), costsUsed.end());
+    EXPECT_GT(std::unique(costsUsed.begin(), costsUsed.end()) - costsUsed.begin(), 1)
+        << "every unknown id is costed as the same entry";
+
+    // The two spellings of one unknown id pick the same entry, as they find the same known entry.
+    FHasher->Verified.clear();
+    EXPECT_FALSE(FCheck->Check(HangulIdNfc, KimPassword).Accepted);
+    EXPECT_FALSE(FCheck->Check(HangulIdNfd, KimPassword).Accepted);
+    ASSERT_EQ(FHasher->Verified.size(), 2u);
+    EXPECT_EQ(FHasher->Verified[0], FHasher->Verified[1]);
+
+    // The dummy of the constructor plus one per cost in the store, however many logins there were.
+    EXPECT_EQ(FHasher->Hashes, 1 + static_cast<int>(entries.size()));
+}
+
+TEST_F(CredentialCheck, UnknownIdInAnEmptyStoreCostsTheCurrentLimits) {
+    test::WriteFile(FStore, "");
+    ::chmod(FStore.c_str(), 0600);
+    MakeCheck(THashLimits{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN});
+    EXPECT_FALSE(FCheck->Check("kim", KimPassword).Accepted);
+    ASSERT_EQ(FHasher->Verified.size(), 1u);
+    EXPECT_FALSE(FHasher->NeedsRehash(FHasher->Verified.front()));
+    EXPECT_EQ(CostOf(FHasher->Verified.front()),
+              CostOf(TSodiumHasher(THashLimits{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN})
+                         .Hash(KimPassword)));
 }
 
 // Hand-edited stores may hold an id in decomposed form; it is normalised when read.
