@@ -93,10 +93,15 @@ public:
     }
 };
 
-// One line from standard input without its line feed, read byte by byte so nothing past the line is
-// taken and no buffer outside the secret ever holds it. Nothing when input ends before any byte.
+TFailure TooLong() {
+    return TFailure("the password is longer than " + std::to_string(MaxPasswordBytes) + " bytes");
+}
+
+// One line from standard input without its line feed, nor the carriage return before it in a CR-LF
+// line (a file written on Windows), read byte by byte so nothing past the line is taken and no buffer
+// outside the secret ever holds it. Nothing when input ends before any byte.
 std::optional<auth::TSecret> ReadLine() {
-    auth::TSecret line(MaxPasswordBytes + 1);
+    auth::TSecret line(MaxPasswordBytes + 1); // room for the '\r' of a line as long as allowed
     std::size_t size = 0;
     bool any = false;
     for (;;) {
@@ -109,13 +114,18 @@ std::optional<auth::TSecret> ReadLine() {
         if (n == 0)
             break;
         any = true;
-        if (c == '\n')
+        if (c == '\n') {
+            if (size > 0 && line.Data()[size - 1] == '\r')
+                line.Resize(--size);
             break;
-        if (size == MaxPasswordBytes)
-            throw TFailure("the password is longer than " + std::to_string(MaxPasswordBytes) + " bytes");
+        }
+        if (size == line.Capacity())
+            throw TooLong();
         line.Data()[size++] = c;
         line.Resize(size);
     }
+    if (size > MaxPasswordBytes)
+        throw TooLong();
     if (!any)
         return std::nullopt;
     return line;

@@ -255,6 +255,34 @@ TEST(AppshellPasswd, AddReplaceRemoveListRoundTrip) {
         << "temporary files left";
 }
 
+// What a line on standard input sets the password to: the line without its end, a CR-LF end included.
+TEST(AppshellPasswd, PasswordIsTheLineOnStandardInput) {
+    struct TRow {
+        const char* Name;
+        std::string Input;
+        std::string Password;
+    };
+    const std::string longest(4096, 'x');
+    const std::vector<TRow> rows = {
+        {"LineFeed", Pw1 + "\n", Pw1},
+        {"CrLf", Pw1 + "\r\n", Pw1},
+        {"NoLineEnd", Pw1, Pw1},
+        {"OnlyOneCrIsDropped", Pw1 + "\r\r\n", Pw1 + "\r"},
+        {"CrElsewhereIsKept", "zebra\rstaple\n", "zebra\rstaple"},
+        {"CrWithoutLineFeedIsKept", Pw1 + "\r", Pw1 + "\r"},
+        {"FirstLineOnly", Pw1 + "\n" + Pw2 + "\n", Pw1},
+        {"LongestWithCrLf", longest + "\r\n", longest},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        const fs::path store = dir.Path() / "credentials";
+        const TRun run = RunTool({"--file", store.string(), "add", "kim"}, row.Input);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_TRUE(Accepts(store, "kim", row.Password));
+    }
+}
+
 // A rewrite waits while another writer (a login's rehash) holds the store, then builds on what that
 // writer left instead of overwriting it.
 TEST(AppshellPasswd, WaitsForTheStoresLockAndKeepsTheOtherWritersChange) {
@@ -397,6 +425,11 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"PasswordTooLong",
                  {"--file", "@", "add", "lee"},
                  std::string(5000, 'x') + "\n",
+                 1,
+                 "longer than"},
+        TRefusal{"PasswordTooLongBeforeCrLf",
+                 {"--file", "@", "add", "lee"},
+                 std::string(4097, 'x') + "\r\n",
                  1,
                  "longer than"},
         TRefusal{"PasswordNotUtf8", {"--file", "@", "add", "lee"}, "zebra \xFF\n", 1, "not valid UTF-8"},
