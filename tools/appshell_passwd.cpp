@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -53,10 +54,17 @@ struct TUsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The terminal state to put back if a signal arrives while echo is off; tcsetattr is async-signal-safe.
+// What the signal handlers need while echo is off. They call only async-signal-safe functions
+// (tcsetattr, sigaction, sigprocmask, raise, sigemptyset, sigaddset).
 termios SavedTerminal{};
+termios QuietTerminal{};
 volatile sig_atomic_t EchoIsOff = 0;
+// Set when the program was stopped and continued while echo was off: the terminal dropped what had
+// been typed, so the prompt is shown again.
+volatile sig_atomic_t Resumed = 0;
+struct sigaction StopAction {};
 
+// A fatal signal: put the terminal back, then die of the signal.
 void RestoreTerminalAndDie(int sig) {
     if (EchoIsOff)
         ::tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal);
@@ -64,34 +72,105 @@ void RestoreTerminalAndDie(int sig) {
     ::raise(sig);
 }
 
-// Turns echo off for its lifetime and back on at the end, including on a fatal signal.
+// Ctrl-Z: stop with the terminal put back, so that the shell and whatever runs meanwhile echo, and once
+// continued turn echo off again before anything more is read.
+void StopWithTerminalRestored(int) {
+    const int savedErrno = errno;
+    if (EchoIsOff)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(SIGTSTP, &byDefault, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::raise(SIGTSTP);                           // pending: blocked while its handler runs
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr); // delivered: the process stops here until continued
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);   // another Ctrl-Z waits until this one is through
+    ::sigaction(SIGTSTP, &StopAction, nullptr);
+    if (EchoIsOff) {
+        // TCSAFLUSH drops anything typed while echo was still on.
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &QuietTerminal);
+        Resumed = 1;
+    }
+    errno = savedErrno;
+}
+
+constexpr std::array<int, 5> HandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+
+// Holds the handled signals back for its lifetime, so that none arrives while the handlers and the
+// terminal disagree; one that came meanwhile is delivered when it ends.
+class TSignalsHeld {
+public:
+    TSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : HandledSignals)
+            sigaddset(&held, sig);
+        ::sigprocmask(SIG_BLOCK, &held, &FBefore);
+    }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+    ~TSignalsHeld() { ::sigprocmask(SIG_SETMASK, &FBefore, nullptr); }
+
+private:
+    sigset_t FBefore{};
+};
+
+// Turns echo off for its lifetime and back on at the end, including on a fatal signal and while the
+// program is stopped. Signals that were ignored when it began (SIGHUP under nohup, say) stay ignored,
+// and every handled signal gets back the disposition it had before.
 class TNoEcho {
 public:
     TNoEcho() {
         if (::tcgetattr(STDIN_FILENO, &SavedTerminal) != 0)
             throw TFailure(std::string("cannot read the terminal settings: ") + std::strerror(errno));
-        struct sigaction action {};
-        action.sa_handler = RestoreTerminalAndDie;
-        sigemptyset(&action.sa_mask);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
-            ::sigaction(sig, &action, nullptr);
-        termios quiet = SavedTerminal;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+        QuietTerminal = SavedTerminal;
+        QuietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+        const TSignalsHeld held;
+        struct sigaction dying {};
+        dying.sa_handler = RestoreTerminalAndDie;
+        sigemptyset(&dying.sa_mask);
+        StopAction.sa_handler = StopWithTerminalRestored;
+        sigemptyset(&StopAction.sa_mask);
+        for (std::size_t i = 0; i < HandledSignals.size(); ++i) {
+            const int sig = HandledSignals[i];
+            ::sigaction(sig, nullptr, &FBefore[i]);
+            if ((FBefore[i].sa_flags & SA_SIGINFO) == 0 && FBefore[i].sa_handler == SIG_IGN)
+                continue;
+            ::sigaction(sig, sig == SIGTSTP ? &StopAction : &dying, nullptr);
+        }
+        Resumed = 0;
         EchoIsOff = 1;
-        if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
+        if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &QuietTerminal) != 0) {
+            const int error = errno;
             EchoIsOff = 0;
-            throw TFailure(std::string("cannot turn off echo on the terminal: ") + std::strerror(errno));
+            RestoreSignals();
+            throw TFailure(std::string("cannot turn off echo on the terminal: ") + std::strerror(error));
         }
     }
     TNoEcho(const TNoEcho&) = delete;
     TNoEcho& operator=(const TNoEcho&) = delete;
     ~TNoEcho() {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedTerminal);
+        const TSignalsHeld held;
         EchoIsOff = 0;
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
-            ::signal(sig, SIG_DFL);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedTerminal);
+        RestoreSignals();
     }
+
+private:
+    void RestoreSignals() {
+        for (std::size_t i = 0; i < HandledSignals.size(); ++i)
+            ::sigaction(HandledSignals[i], &FBefore[i], nullptr);
+    }
+
+    std::array<struct sigaction, HandledSignals.size()> FBefore{};
 };
+
+void Prompt(std::string_view text) {
+    std::cerr << text << std::flush;
+}
 
 TFailure TooLong() {
     return TFailure("the password is longer than " + std::to_string(MaxPasswordBytes) + " bytes");
@@ -99,12 +178,17 @@ TFailure TooLong() {
 
 // One line from standard input without its line feed, nor the carriage return before it in a CR-LF
 // line (a file written on Windows), read byte by byte so nothing past the line is taken and no buffer
-// outside the secret ever holds it. Nothing when input ends before any byte.
-std::optional<auth::TSecret> ReadLine() {
+// outside the secret ever holds it. Nothing when input ends before any byte. The prompt, when given, is
+// shown again after the program was stopped and continued meanwhile (see TNoEcho).
+std::optional<auth::TSecret> ReadLine(std::string_view prompt = {}) {
     auth::TSecret line(MaxPasswordBytes + 1); // room for the '\r' of a line as long as allowed
     std::size_t size = 0;
     bool any = false;
     for (;;) {
+        if (Resumed && !prompt.empty()) {
+            Resumed = 0;
+            Prompt(prompt);
+        }
         char c = 0;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n < 0 && errno == EINTR)
@@ -131,10 +215,6 @@ std::optional<auth::TSecret> ReadLine() {
     return line;
 }
 
-void Prompt(std::string_view text) {
-    std::cerr << text << std::flush;
-}
-
 auth::TSecret ReadPassword() {
     std::optional<auth::TSecret> first;
     if (::isatty(STDIN_FILENO)) {
@@ -143,9 +223,9 @@ auth::TSecret ReadPassword() {
             TNoEcho noEcho;
             // Echo is off before the prompt appears, so nothing typed after it is shown.
             Prompt("Password: ");
-            first = ReadLine();
+            first = ReadLine("Password: ");
             Prompt("\nPassword again: ");
-            second = ReadLine();
+            second = ReadLine("Password again: ");
             Prompt("\n");
         }
         if (!first || !second)

@@ -14,14 +14,18 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +48,7 @@ struct TRun {
     int ExitCode = -1;
     std::string Out; // standard output; on a terminal everything the program wrote there
     std::string Err;
+    std::string JobLog; // RunOnTerminal under TTerminalOptions::AsJob: what the stand-in shell saw
 };
 
 // The test's own environment without the store settings, plus the cheap hashing and extra.
@@ -109,20 +114,74 @@ TRun RunTool(std::vector<std::string> args, const std::string& input, const TEnv
     return run;
 }
 
-// Runs the program on a pseudo-terminal: waits for each prompt, then types the matching line. Every
-// wait has a deadline, so a program that never prompts fails the test instead of hanging it.
-TRun RunOnTerminal(std::vector<std::string> args,
-                   const std::vector<std::pair<std::string, std::string>>& dialogue,
-                   const TEnv& extraEnv = {}) {
+// One turn of a terminal dialogue: wait for Prompt, call Before with the program's process id, then
+// type Typed (raw bytes: a line ends with "\n", Ctrl-Z is "\x1a").
+struct TTurn {
+    std::string Prompt;
+    std::string Typed;
+    std::function<void(pid_t)> Before = {};
+};
+
+struct TTerminalOptions {
+    // Runs the program as a job of a stand-in shell with job control: the program gets a process group
+    // of its own in the foreground, and each time it stops the shell notes in TRun::JobLog whether the
+    // terminal echoes ("stopped, echo on" or "stopped, echo off", a line each) and continues it in the
+    // foreground, as fg does. (A session leader, as without this, would not stop on Ctrl-Z at all.)
+    bool AsJob = false;
+    // Ignored when the program starts, as nohup leaves SIGHUP.
+    std::vector<int> Ignored = {};
+    // Called with the program's process id (not under AsJob) after the dialogue, before its end.
+    std::function<void(pid_t)> AfterDialogue = {};
+};
+
+// The stand-in shell of TTerminalOptions::AsJob, in a forked child of a program that may have threads:
+// async-signal-safe calls only. Exits as the job did.
+[[noreturn]] void StandInShell(char** argv, char** envp, const std::vector<int>& ignored, int log) {
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN); // taking the terminal from outside the foreground needs this
+        ::tcsetpgrp(STDIN_FILENO, ::getpid());
+        ::signal(SIGTTOU, SIG_DFL);
+        for (int sig : ignored)
+            ::signal(sig, SIG_IGN);
+        ::execve(APPSHELL_PASSWD, argv, envp);
+        ::_exit(127);
+    }
+    ::setpgid(job, job); // as well, so neither side depends on which runs first
+    for (;;) {
+        int status = 0;
+        if (::waitpid(job, &status, WUNTRACED) < 0)
+            ::_exit(125);
+        if (!WIFSTOPPED(status))
+            ::_exit(ExitCodeOf(status));
+        termios terminal{};
+        const bool echo = ::tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ECHO) != 0;
+        const char* note = echo ? "stopped, echo on\n" : "stopped, echo off\n";
+        (void)::write(log, note, std::strlen(note));
+        ::kill(-job, SIGCONT);
+    }
+}
+
+// Runs the program on a pseudo-terminal and holds the dialogue with it. Every wait has a deadline, so
+// a program that never prompts fails the test instead of hanging it.
+TRun RunOnTerminal(std::vector<std::string> args, const std::vector<TTurn>& dialogue,
+                   const TTerminalOptions& options = {}) {
     TRun run;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
         return run;
     }
+    int log[2] = {-1, -1};
+    if (::pipe2(log, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        ::close(master);
+        return run;
+    }
     const std::string slaveName = ::ptsname(master);
     args.insert(args.begin(), APPSHELL_PASSWD);
-    std::vector<std::string> env = ChildEnvironment(extraEnv);
+    std::vector<std::string> env = ChildEnvironment({});
     std::vector<char*> argv = Pointers(args), envp = Pointers(env);
 
     const pid_t pid = ::fork();
@@ -136,9 +195,14 @@ TRun RunOnTerminal(std::vector<std::string> args,
         ::dup2(slave, 1);
         ::dup2(slave, 2);
         ::close(master);
+        if (options.AsJob)
+            StandInShell(argv.data(), envp.data(), options.Ignored, log[1]);
+        for (int sig : options.Ignored)
+            ::signal(sig, SIG_IGN);
         ::execve(APPSHELL_PASSWD, argv.data(), envp.data());
         ::_exit(127);
     }
+    ::close(log[1]);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     // Reads what is there; false at end of output (EIO once the slave side is closed) or the deadline.
@@ -158,18 +222,21 @@ TRun RunOnTerminal(std::vector<std::string> args,
         return true;
     };
     std::size_t from = 0;
-    for (const auto& [prompt, line] : dialogue) {
-        while (run.Out.find(prompt, from) == std::string::npos) {
+    for (const TTurn& turn : dialogue) {
+        while (run.Out.find(turn.Prompt, from) == std::string::npos) {
             if (!readSome()) {
-                ADD_FAILURE() << "no prompt \"" << prompt << "\" in time; output so far: " << run.Out;
+                ADD_FAILURE() << "no prompt \"" << turn.Prompt << "\" in time; output so far: " << run.Out;
                 ::kill(pid, SIGKILL);
                 break;
             }
         }
-        from = run.Out.find(prompt, from) + prompt.size();
-        const std::string typed = line + "\n";
-        (void)::write(master, typed.data(), typed.size());
+        from = run.Out.find(turn.Prompt, from) + turn.Prompt.size();
+        if (turn.Before)
+            turn.Before(pid);
+        (void)::write(master, turn.Typed.data(), turn.Typed.size());
     }
+    if (options.AfterDialogue)
+        options.AfterDialogue(pid);
     while (readSome()) {
     }
     int status = 0;
@@ -177,8 +244,21 @@ TRun RunOnTerminal(std::vector<std::string> args,
         ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     ::close(master);
+    char buffer[256];
+    for (ssize_t n; (n = ::read(log[0], buffer, sizeof buffer)) > 0;)
+        run.JobLog.append(buffer, static_cast<std::size_t>(n));
+    ::close(log[0]);
     run.ExitCode = ExitCodeOf(status);
     return run;
+}
+
+// Whether the process catches sig, from the SigCgt mask of /proc/PID/status.
+bool Catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1U) != 0;
+    return false;
 }
 
 // umask 0 while the program runs: the modes it sets must not depend on the caller's umask.
@@ -474,7 +554,7 @@ TEST(AppshellPasswd, TerminalAsksTwiceWithoutEcho) {
         TTempDir dir;
         const fs::path store = dir.Path() / "credentials";
         const TRun run = RunOnTerminal({"--file", store.string(), "add", "lee"},
-                                       {{"Password: ", Pw2}, {"Password again: ", row.Second}});
+                                       {{"Password: ", Pw2 + "\n"}, {"Password again: ", row.Second + "\n"}});
         EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Out;
         EXPECT_THAT(run.Out, Not(HasSubstr(Pw2)));
         EXPECT_THAT(run.Out, Not(HasSubstr(Pw3)));
@@ -485,6 +565,46 @@ TEST(AppshellPasswd, TerminalAsksTwiceWithoutEcho) {
             EXPECT_FALSE(fs::exists(store));
         }
     }
+}
+
+// Ctrl-Z at the prompt: while stopped the terminal echoes again, for the shell; continued, the program
+// turns echo off again before it asks anew, so the password still never shows.
+TEST(AppshellPasswd, StoppedAtThePromptGivesTheTerminalBackAndIsQuietWhenContinued) {
+    TTempDir dir;
+    const fs::path store = dir.Path() / "credentials";
+    const TRun run =
+        RunOnTerminal({"--file", store.string(), "add", "lee"},
+                      {{"Password: ", "\x1a"}, {"Password: ", Pw2 + "\n"}, {"Password again: ", Pw2 + "\n"}},
+                      {.AsJob = true});
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_EQ(run.JobLog, "stopped, echo on\n");
+    EXPECT_THAT(run.Out, Not(HasSubstr(Pw2)));
+    EXPECT_TRUE(Accepts(store, "lee", Pw2));
+}
+
+// Under nohup SIGHUP is ignored; a hangup must not end the program, neither at the prompt nor after it
+// (here while it waits for the store's lock), where the signals it handled get their old dispositions.
+TEST(AppshellPasswd, SignalIgnoredAtTheStartStaysIgnored) {
+    TTempDir dir;
+    const fs::path store = dir.Path() / "credentials";
+    std::optional<TStoreLock> held;
+    held.emplace(store);
+    const auto hangUp = [](pid_t pid) { ::kill(pid, SIGHUP); };
+    const TRun run =
+        RunOnTerminal({"--file", store.string(), "add", "lee"},
+                      {{"Password: ", Pw2 + "\n", hangUp}, {"Password again: ", Pw2 + "\n"}},
+                      {.Ignored = {SIGHUP}, .AfterDialogue = [&](pid_t pid) {
+                           // Done with the terminal once it catches SIGINT no more; then it waits for the
+                           // lock.
+                           const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                           while (Catches(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+                               std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                           EXPECT_FALSE(Catches(pid, SIGINT)) << "the prompts never ended";
+                           hangUp(pid);
+                           held.reset();
+                       }});
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_TRUE(Accepts(store, "lee", Pw2));
 }
 
 } // namespace
