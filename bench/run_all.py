@@ -112,45 +112,62 @@ def startup(desktop, programs, title, runs, settle, shots=None):
     return results
 
 
-def dump_total(path):
-    """The count of a callgrind dump, or None while it is not written to its end: valgrind writes in
-    blocks, so a file read in between may end inside its last line, "totals: N"."""
+def dump_totals(path):
+    """{event: count} of a callgrind dump, or None while it is not written to its end: valgrind
+    writes in blocks, so a file read in between may end inside its last line, "totals: N ..."."""
     try:
         with open(path, "rb") as f:
+            head = f.read(4096).decode("ascii", "replace")
             f.seek(0, os.SEEK_END)
-            f.seek(max(0, f.tell() - 200))
+            f.seek(max(0, f.tell() - 300))
             tail = f.read().decode("ascii", "replace")
     except OSError:
         return None
+    events = next((line.split()[1:] for line in head.split("\n") if line.startswith("events: ")), None)
     lines = tail.split("\n")
-    if tail.endswith("\n") and len(lines) >= 2 and lines[-2].startswith("totals: "):
-        return int(lines[-2].split()[1])
-    return None
+    if events is None or not (tail.endswith("\n") and len(lines) >= 2 and lines[-2].startswith("totals: ")):
+        return None
+    counts = [int(x) for x in lines[-2].split()[1:]]
+    return dict(zip(events, counts + [0] * (len(events) - len(counts))))
 
 
-def instructions(desktop, argv, out_file, timeout=180):
-    """User-space instructions from exec to the first frame, counted by callgrind.
+def dump_total(path):
+    """The instructions of a callgrind dump, or None while it is not complete."""
+    totals = dump_totals(path)
+    return totals["Ir"] if totals else None
+
+
+# Lines of code and data that the simulated last-level cache had to fetch: the first use of each
+# line, nearly all of them at start-up.
+COLD_EVENTS = ("ILmr", "DLmr", "DLmw")
+
+
+def instructions(desktop, argv, out_file, timeout=240):
+    """User-space instructions from exec to the first frame, counted by callgrind, and the cache
+    lines used for the first time (callgrind's cache simulation): {"Ir": n, "cold": n}.
 
     The program runs under valgrind, which writes its counts once the first frame has gone to the
     X server (the first QBackingStore::flush), and is stopped as soon as that dump is complete.
     Deterministic where the wall clock is not: runs differ by about 0.1 %, mostly fontconfig
-    sorting the installed fonts, the same for both programs."""
+    sorting the installed fonts, the same for both programs. An instruction costs a fraction of a
+    nanosecond, a line of code or data that no cache holds yet a memory access: the second count
+    shows what the first leaves out."""
     dump = out_file + ".1"
-    proc = subprocess.Popen(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
+    proc = subprocess.Popen(["valgrind", "--tool=callgrind", "--cache-sim=yes", f"--callgrind-out-file={out_file}",
                              "--dump-after=QBackingStore::flush*"] + argv,
                             env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    total = None
+    totals = None
     deadline = time.monotonic() + timeout
     try:
-        while total is None and time.monotonic() < deadline and proc.poll() is None:
+        while totals is None and time.monotonic() < deadline and proc.poll() is None:
             time.sleep(0.1)
-            total = dump_total(dump)
+            totals = dump_totals(dump)
     finally:
         proc.kill()
         proc.wait()
-    if total is None:
+    if totals is None:
         raise RuntimeError(f"callgrind gave no count for {' '.join(argv)}")
-    return total
+    return {"Ir": totals["Ir"], "cold": sum(totals.get(e, 0) for e in COLD_EVENTS)}
 
 
 def count_startups(root, programs, runs):
@@ -413,11 +430,17 @@ def print_table(r, args):
     for key, label in (("login", "login dialog"), ("main", "main window, login skipped")):
         counts = r.get("instructions", {}).get(key)
         if counts:
-            a, b = median(counts["appshell"]), median(counts["qt"])
+            ins = {side: [c["Ir"] for c in counts[side]] for side in ("appshell", "qt")}
+            a, b = median(ins["appshell"]), median(ins["qt"])
             row(f"instructions from exec to first frame, {label} (millions, user space, callgrind, "
-                f"median of {len(counts['appshell'])} [min–max])",
-                fmt_range([x / 1e6 for x in counts["appshell"]], 2), fmt_range([x / 1e6 for x in counts["qt"]], 2),
+                f"median of {len(ins['appshell'])} [min–max])",
+                fmt_range([x / 1e6 for x in ins["appshell"]], 2), fmt_range([x / 1e6 for x in ins["qt"]], 2),
                 f"{a / b:.4f}", f"≤ 1.00: {verdict(a <= b)}")
+            cold = {side: [c["cold"] for c in counts[side]] for side in ("appshell", "qt")}
+            a, b = median(cold["appshell"]), median(cold["qt"])
+            row(f"cache lines first used until that frame, {label} (thousands of 64-byte lines of code and "
+                f"data, callgrind's cache simulation, median of {len(cold['appshell'])})",
+                f"{a / 1e3:.1f}", f"{b / 1e3:.1f}", f"{a / b:.3f}")
     for key, label in (("login", "login dialog"), ("main", "main window")):
         for field, what in (("peak_kb", "peak at first frame"), ("steady_rss_kb", f"steady ({args.settle:g} s later)")):
             a = [x[field] for x in r[key]["appshell"]]
