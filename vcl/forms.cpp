@@ -509,6 +509,9 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
     Destroying();
+    // A form destroyed inside its own modal loop: the loop looks again, sees it gone and ends.
+    if (FModalLevel > 0)
+        detail::TAppPrivate::WakeLoops();
     try {
         OnDestroy(this);
     } catch (...) {
@@ -939,12 +942,25 @@ void TCustomForm::Close() {
     }
 }
 
+namespace {
+// Deletes AForm once the events being handled now are done, unless it has gone by then.
+void PostDeletion(TCustomForm* AForm) {
+    auto ref = std::make_shared<TComponentRef<TCustomForm>>(AForm);
+    Application->Post([ref] { delete ref->Get(); });
+}
+} // namespace
+
 void TCustomForm::Release() {
     if (FReleasing || Application == nullptr)
         return;
     FReleasing = true;
-    auto ref = std::make_shared<TComponentRef<TCustomForm>>(this);
-    Application->Post([ref] { delete ref->Get(); });
+    // A modal form's loop ends first; ShowModal posts the deletion once the form is hidden, so
+    // that the loop never runs on a form that is gone.
+    if (FModalLevel > 0) {
+        detail::TAppPrivate::WakeLoops();
+        return;
+    }
+    PostDeletion(this);
 }
 
 TModalResult TCustomForm::ShowModal() {
@@ -959,47 +975,69 @@ TModalResult TCustomForm::ShowModal() {
         window->setWindowModality(Qt::ApplicationModal);
     ++FModalLevel;
     ++app.ModalLevel;
-    // Whatever way the loop ends (a result, a quit request, an exception from a close handler),
-    // the form is hidden and the other windows work again.
+    // What runs inside the loop (posted work, a handler, the close procedure) may destroy the form:
+    // once anything has run, the form is reached through this reference only.
+    TComponentRef<TCustomForm> self(this);
+    // Whatever way the loop ends (a result, a quit request, an exception from a close handler, the
+    // form destroyed), the form is hidden and the other windows work again.
     struct TRestore {
-        TCustomForm* Form{};
+        TComponentRef<TCustomForm>& Form;
         detail::TAppPrivate& App;
         QPointer<QWidget> Previous; // the window the form was shown over gets the activation back
         ~TRestore() {
-            --Form->FModalLevel;
             --App.ModalLevel;
-            detail::Guarded([this] { Form->SetVisible(false); });
-            if (TFormWindow* w = TFormAccess::Window(Form))
-                w->setWindowModality(Qt::NonModal);
-            if (Previous != nullptr && Previous->isVisible() && Previous != TFormAccess::Window(Form))
+            if (TCustomForm* form = Form.Get()) {
+                --form->FModalLevel;
+                detail::Guarded([form] { form->SetVisible(false); });
+            }
+            // OnHide may have destroyed it as well.
+            TCustomForm* form = Form.Get();
+            if (form != nullptr) {
+                if (TFormWindow* w = TFormAccess::Window(form))
+                    w->setWindowModality(Qt::NonModal);
+                if (form->FReleasing)
+                    PostDeletion(form);
+            }
+            if (Previous != nullptr && Previous->isVisible() &&
+                (form == nullptr || Previous != TFormAccess::Window(form)))
                 detail::BringToFront(Previous);
         }
-    } restore{this, app, QApplication::activeWindow()};
+    } restore{self, app, QApplication::activeWindow()};
     Show();
     while (true) {
+        TCustomForm* form = self.Get();
+        if (form == nullptr)
+            return mrCancel;
         if (app.Terminated) {
-            FModalResult = mrCancel;
-            break;
+            form->FModalResult = mrCancel;
+            return mrCancel;
         }
-        if (FModalResult != mrNone) {
+        if (form->FReleasing) {
+            // No close procedure: the form goes whatever it would say. A result set already stays.
+            if (form->FModalResult == mrNone)
+                form->FModalResult = mrCancel;
+            return form->FModalResult;
+        }
+        if (form->FModalResult != mrNone) {
             // The platform's end of a modal form: the close query and OnClose may keep it open.
             TCloseAction action = caNone;
-            if (CloseQuery()) {
+            if (form->CloseQuery() && self) {
                 action = caHide;
-                DoClose(action);
+                form->DoClose(action);
             }
+            if (!self)
+                return mrCancel;
             if (action == caNone) {
-                FModalResult = mrNone;
-            } else {
-                if (action == caFree)
-                    Release();
-                break;
+                form->FModalResult = mrNone;
+                continue;
             }
-            continue;
+            // caFree: the form goes once it is hidden.
+            if (action == caFree)
+                form->FReleasing = true;
+            return form->FModalResult;
         }
         app.RunLoopOnce();
     }
-    return FModalResult;
 }
 
 bool TCustomForm::IsShortCut(TShortCut AShortCut) {

@@ -87,13 +87,15 @@ public:
     void Show();
     // Shows the form modally: the other windows are disabled and a nested message loop runs
     // until ModalResult is non-zero or a quit request is taken (then the result is mrCancel).
-    // Hides the form, enables the others again and returns the result. May be nested.
+    // Hides the form, enables the others again and returns the result. May be nested. A form
+    // destroyed inside its loop ends it with mrCancel.
     TModalResult ShowModal();
     // The close procedure: close query, OnClose, then what the close action says.
     void Close();
     // Asks OnCloseQuery whether the form may close.
     virtual bool CloseQuery();
-    // Destroys the form once the events being handled now are done.
+    // Destroys the form once the events being handled now are done. A modal form's loop ends
+    // first (with mrCancel unless a result was set already), and the form goes once it is hidden.
     void Release();
 
     [[nodiscard]] TModalResult ModalResult() const { return FModalResult; }

@@ -319,6 +319,80 @@ TEST(CloseProcedure, ModalFormCanRefuseToEnd) {
     EXPECT_FALSE(deadline.Expired());
 }
 
+// Handlers that a test fills in as it needs them.
+struct TFnHandlers : TObject {
+    std::function<void()> OnClick;
+    std::function<void(TCloseAction&)> OnClose;
+    void Clicked(TObject* /*Sender*/) { OnClick(); }
+    void Closed(TObject* /*Sender*/, TCloseAction& AAction) { OnClose(AAction); }
+};
+
+struct TModalGoneCase {
+    const char* Name;
+    // Binds what the dialog's handlers do; AOwner owns ADialog.
+    std::function<void(TForm& AOwner, TDialog& ADialog, TFnHandlers& AHandlers)> Setup;
+    // Posted into the dialog's loop.
+    std::function<void(TForm* AOwner, TDialog* ADialog)> Act;
+    TModalResult Expected;
+    bool AliveOnReturn; // hidden, and destroyed once the events being handled are done
+};
+
+class ShowModalFormGoes : public ::testing::TestWithParam<TModalGoneCase> {};
+
+// A modal form released or destroyed by what runs inside its own loop: the loop ends and nothing
+// uses the form once it is gone; a released one is destroyed after the loop.
+TEST_P(ShowModalFormGoes, TheLoopEnds) {
+    TLoopDeadline deadline;
+    const TModalGoneCase& c = GetParam();
+    auto* owner = new TForm(nullptr);
+    auto* dialog = new TDialog(owner);
+    TComponentRef<TForm> ownerRef(owner);
+    TComponentRef<TDialog> ref(dialog);
+    TFnHandlers handlers;
+    if (c.Setup)
+        c.Setup(*owner, *dialog, handlers);
+    Application->Post([owner, dialog, act = c.Act] { act(owner, dialog); });
+    EXPECT_EQ(dialog->ShowModal(), c.Expected);
+    EXPECT_EQ(Application->ModalLevel(), 0);
+    ASSERT_EQ(ref.Get() != nullptr, c.AliveOnReturn);
+    if (c.AliveOnReturn) {
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_FALSE(dialog->Modal());
+        Application->ProcessMessages();
+        EXPECT_EQ(ref.Get(), nullptr);
+    }
+    EXPECT_FALSE(deadline.Expired());
+    delete ownerRef.Get();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowModalFormGoes,
+    ::testing::Values(TModalGoneCase{"ReleasedByPostedWork", nullptr,
+                                     [](TForm*, TDialog* D) { D->Release(); }, mrCancel, true},
+                      TModalGoneCase{"ReleasedByAButtonKeepsTheButtonsResult",
+                                     [](TForm&, TDialog& D, TFnHandlers& H) {
+                                         H.OnClick = [&D] { D.Release(); };
+                                         D.Ok->OnClick = TNotifyEvent::Bind<&TFnHandlers::Clicked>(&H);
+                                     },
+                                     [](TForm*, TDialog* D) { vt::Click(D->Ok); }, mrOk, true},
+                      TModalGoneCase{"CaFreeKeepsTheResult",
+                                     [](TForm&, TDialog& D, TFnHandlers& H) {
+                                         H.OnClose = [](TCloseAction& A) { A = caFree; };
+                                         D.OnClose = TCloseEvent::Bind<&TFnHandlers::Closed>(&H);
+                                     },
+                                     [](TForm*, TDialog* D) { vt::Click(D->Retry); }, mrRetry, true},
+                      TModalGoneCase{"DestroyedByPostedWork", nullptr, [](TForm*, TDialog* D) { delete D; },
+                                     mrCancel, false},
+                      TModalGoneCase{"OwnerDestroyedByPostedWork", nullptr,
+                                     [](TForm* O, TDialog*) { delete O; }, mrCancel, false},
+                      TModalGoneCase{"OwnerDestroyedByOnClose",
+                                     [](TForm& O, TDialog& D, TFnHandlers& H) {
+                                         H.OnClose = [&O](TCloseAction&) { delete &O; };
+                                         D.OnClose = TCloseEvent::Bind<&TFnHandlers::Closed>(&H);
+                                     },
+                                     [](TForm*, TDialog* D) { vt::Click(D->Ok); }, mrCancel, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST(FormFrame, BorderStyleAndIcons) {
     TForm form(nullptr);
     EXPECT_TRUE(form.AutoScroll());
