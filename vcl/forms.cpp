@@ -1109,14 +1109,18 @@ public:
     }
 
     static void FocusChanged(QWidget* AOld, QWidget* ANow) {
-        TWinControl* before = AOld != nullptr ? FindWinControl(AOld) : nullptr;
-        TWinControl* after = ANow != nullptr ? FindWinControl(ANow) : nullptr;
+        TWinControl* before = Notified(AOld);
+        TWinControl* after = Notified(ANow);
         if (before == after)
             return;
+        // OnExit may destroy the control getting the focus, or start destroying its form.
+        TComponentRef<TWinControl> afterRef(after);
         if (before != nullptr && !before->Is<TCustomForm>())
             before->OnExit(before);
-        if (after == nullptr || after->Is<TCustomForm>())
+        after = afterRef.Get();
+        if (after == nullptr || after->Is<TCustomForm>() || InDestroyedTree(after))
             return;
+        // Nothing runs between here and OnEnter that could destroy a form or the control.
         for (TCustomForm* form = GetParentForm(after, false); form != nullptr;
              form = form->Parent() != nullptr ? GetParentForm(form->Parent(), false) : nullptr)
             TFormAccess::NoteActive(form, after);
@@ -1124,6 +1128,22 @@ public:
     }
 
 private:
+    // The control or a parent of it is being destroyed. Its handlers stay silent: they are mostly
+    // methods of a form that is partly gone, whose children are hidden one by one as they go while
+    // Qt hands the focus to the next sibling each time.
+    static bool InDestroyedTree(const TControl* AControl) {
+        for (const TControl* c = AControl; c != nullptr; c = c->Parent())
+            if (c->IsDestroying())
+                return true;
+        return false;
+    }
+
+    // The window control whose events a focus change on AWidget runs, or null.
+    static TWinControl* Notified(const QWidget* AWidget) {
+        TWinControl* control = AWidget != nullptr ? FindWinControl(AWidget) : nullptr;
+        return control != nullptr && !InDestroyedTree(control) ? control : nullptr;
+    }
+
     static bool HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
         // What a key runs may destroy the widget that is receiving it.
         TQtClickScope scope;
@@ -1172,7 +1192,11 @@ TAppPrivate::TAppPrivate() : Object(std::make_unique<TAppObject>(*this)) {
     if (qApp != nullptr) {
         qApp->installEventFilter(Object.get());
         QObject::connect(qApp, &QApplication::focusChanged, Object.get(), [](QWidget* AOld, QWidget* ANow) {
-            Guarded([&] { TAppObject::FocusChanged(AOld, ANow); });
+            Guarded([&] {
+                // Qt is inside setFocus or a hide, and uses the widgets once the handlers are done.
+                TQtClickScope scope;
+                TAppObject::FocusChanged(AOld, ANow);
+            });
         });
     }
 }

@@ -632,6 +632,79 @@ TEST(FormFocus, FormWithoutControlsTakesTheFocusItself) {
     EXPECT_EQ(vt::FocusedControl(), &form);
 }
 
+// Logs the focus events of the controls it watches, by name.
+struct TFocusLog : TObject {
+    std::vector<std::string> Seen;
+    void Entered(TObject* Sender) { Seen.push_back(static_cast<TComponent*>(Sender)->Name() + " enter"); }
+    void Exited(TObject* Sender) { Seen.push_back(static_cast<TComponent*>(Sender)->Name() + " exit"); }
+    void Watch(TWinControl* AControl) {
+        AControl->OnEnter = TNotifyEvent::Bind<&TFocusLog::Entered>(this);
+        AControl->OnExit = TNotifyEvent::Bind<&TFocusLog::Exited>(this);
+    }
+};
+
+// A form being destroyed hides its controls one by one, and Qt hands the focus to the next each
+// time: none of them runs OnEnter or OnExit, whose handlers are mostly methods of the form.
+TEST(FormFocus, ControlsOfAFormBeingDestroyedRunNoFocusEvents) {
+    for (const bool embedded : {false, true}) {
+        SCOPED_TRACE(embedded ? "a view embedded in a host" : "a window");
+        TFocusLog log;
+        TForm host(nullptr);
+        host.SetBounds(0, 0, 500, 400);
+        auto* form = new TForm(nullptr);
+        if (embedded) {
+            host.Show();
+            form->SetBorderStyle(bsNone);
+            form->SetAlign(alClient);
+            form->SetParent(&host);
+        }
+        TEdit* last = nullptr;
+        for (const char* name : {"E1", "E2", "E3"}) {
+            last = new TEdit(form);
+            last->SetName(name);
+            last->SetTop(form->ControlCount() * 30);
+            last->SetParent(form);
+            log.Watch(last);
+        }
+        form->Show();
+        last->SetFocus();
+        Application->ProcessMessages();
+        ASSERT_EQ(vt::FocusedControl(), last);
+        log.Seen.clear();
+        delete form;
+        EXPECT_EQ(log.Seen, std::vector<std::string>{});
+        EXPECT_EQ(host.ActiveControl(), nullptr);
+    }
+}
+
+// OnExit of the control losing the focus destroys the control getting it.
+TEST(FormFocus, OnExitMayDestroyTheControlGettingTheFocus) {
+    struct THandler : TObject {
+        TEdit* Victim = nullptr;
+        void Exited(TObject* /*Sender*/) {
+            delete Victim;
+            Victim = nullptr;
+        }
+    } handler;
+    TForm form(nullptr);
+    auto* first = new TEdit(&form);
+    first->SetParent(&form);
+    auto* second = new TEdit(&form);
+    second->SetParent(&form);
+    second->SetTop(40);
+    TComponentRef<TEdit> secondRef(second);
+    form.Show();
+    Application->ProcessMessages(); // the window becomes active and takes the focus
+    ASSERT_EQ(vt::FocusedControl(), first);
+    handler.Victim = second;
+    first->OnExit = TNotifyEvent::Bind<&THandler::Exited>(&handler);
+    vt::PressKey(VK_TAB);
+    Application->ProcessMessages();
+    EXPECT_EQ(secondRef.Get(), nullptr);
+    EXPECT_EQ(form.ActiveControl(), first);
+    EXPECT_EQ(vt::FocusedControl(), first);
+}
+
 // Keys go to the window's own form: its main menu first, then each action list it owns. A key
 // pressed in a form embedded in it is dispatched by the window's form.
 TEST(ShortCuts, MainMenuFirstThenTheFormsActionLists) {
