@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -176,22 +177,35 @@ void Click(TControl* AControl, int AItem) {
     QWidget* w = TControlAccess::Peer(AControl);
     if (w == nullptr)
         return;
+    QWidget* target = w;
+    QPointF at(w->width() / 2.0, w->height() / 2.0);
     if (AItem >= 0) {
-        // A radio button reacts to clicks on its mark and text only, wherever those are drawn.
-        auto* group = w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
-        QAbstractButton* button = group != nullptr ? group->button(AItem) : nullptr;
-        if (button != nullptr && button->isEnabled())
-            button->click();
-        return;
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            // A row is clicked where the list draws it, in the list's viewport.
+            QListWidgetItem* row = list->item(AItem);
+            if (row == nullptr)
+                return;
+            list->scrollToItem(row);
+            target = list->viewport();
+            at = list->visualItemRect(row).center();
+        } else {
+            // A radio button reacts to clicks on its mark and text only, wherever those are drawn.
+            auto* group = w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+            QAbstractButton* button = group != nullptr ? group->button(AItem) : nullptr;
+            if (button != nullptr && button->isEnabled())
+                button->click();
+            return;
+        }
     }
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(at);
-    QPointer<QWidget> guard(w);
+    const QPointF global = target->mapToGlobal(at);
+    QPointer<QWidget> guard(target);
     // Qt gives a widget the focus on a click only for the window system's own mouse events.
     if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) != 0)
         w->setFocus(Qt::MouseFocusReason);
+    if (guard == nullptr)
+        return;
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(target, &press);
     if (guard == nullptr)
         return;
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -394,10 +394,15 @@ void TListBox::CreatePeer(detail::TPeerParams& AParams) {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setAttribute(Qt::WA_InputMethodEnabled, true);
     AParams.Widget = list;
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [list](int ARow) {
+    // The selection, not the current row: Qt makes the first row current when the list gets the
+    // focus without one, which selects nothing.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] {
         detail::Guarded([&] {
-            if (auto* self = dyn_cast<TListBox>(detail::ControlOfWidget(list)))
-                self->IndexFromPeer(ARow);
+            detail::TQtClickScope scope;
+            if (auto* self = dyn_cast<TListBox>(detail::ControlOfWidget(list))) {
+                const QModelIndexList rows = list->selectionModel()->selectedRows();
+                self->IndexFromPeer(rows.isEmpty() ? -1 : rows.constFirst().row());
+            }
         });
     });
 }

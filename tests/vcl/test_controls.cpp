@@ -414,6 +414,47 @@ TEST(ListBox, ItemsIndexAndHeight) {
     EXPECT_EQ(list->Items()->Count(), 2);
 }
 
+// Only a change of the selection is one: the focus arriving selects nothing (Qt makes the first
+// row current then); a click on a row or an arrow key selects, and each new selection clicks.
+TEST(ListBox, TheSelectionNotTheFocusSetsItemIndexAndClicks) {
+    struct THandler : TObject {
+        TListBox* List = nullptr;
+        std::vector<int> Clicks; // ItemIndex as each OnClick saw it
+        void Click(TObject* /*Sender*/) { Clicks.push_back(List->ItemIndex()); }
+    } handler;
+    TForm form(nullptr);
+    auto* edit = AddTo<TEdit>(&form, alNone, 121, 21);
+    auto* list = AddTo<TListBox>(&form, alNone, 121, 97);
+    list->SetTop(40);
+    for (const char* item : {"가", "나", "다"})
+        list->Items()->Add(item);
+    handler.List = list;
+    list->OnClick = TNotifyEvent::Bind<&THandler::Click>(&handler);
+    form.Show();
+    Application->ProcessMessages(); // the window becomes active and takes the focus
+    ASSERT_EQ(vt::FocusedControl(), edit);
+
+    vt::PressKey(VK_TAB);
+    ASSERT_EQ(vt::FocusedControl(), list);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_TRUE(handler.Clicks.empty());
+
+    vt::PressKey(VK_DOWN); // from the row Qt made current
+    vt::Click(list, 2);
+    vt::Click(list, 2); // the same row again changes nothing
+    EXPECT_EQ(handler.Clicks, (std::vector<int>{1, 2}));
+
+    // The program's changes are no clicks, and show: the row cleared can be chosen again.
+    list->SetItemIndex(-1);
+    vt::Click(list, 2);
+    list->SetItemIndex(0);
+    vt::PressKey(VK_TAB);
+    vt::PressKey(VK_TAB); // away and back
+    ASSERT_EQ(vt::FocusedControl(), list);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(handler.Clicks, (std::vector<int>{1, 2, 2}));
+}
+
 QList<QRadioButton*> RadioButtons(const TRadioGroup* AGroup) {
     return detail::TControlAccess::Peer(AGroup)->findChildren<QRadioButton*>();
 }
