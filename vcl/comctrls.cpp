@@ -3,6 +3,7 @@
 #include "vcl/controls_p.h"
 #include "vcl/imglist_p.h"
 #include "vcl/menus.h"
+#include "vcl/menus_p.h"
 #include "vcl/qtbridge_p.h"
 
 #include <QFrame>
@@ -167,6 +168,7 @@ void TToolButton::CreatePeer(detail::TPeerParams& AParams) {
     AParams.Widget = button;
     QObject::connect(button, &QToolButton::clicked, button, [button] {
         detail::Guarded([button] {
+            detail::TQtClickScope scope;
             auto* self = dyn_cast<TToolButton>(detail::ControlOfWidget(button));
             if (self == nullptr)
                 return;

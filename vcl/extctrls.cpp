@@ -2,6 +2,7 @@
 
 #include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
+#include "vcl/menus_p.h"
 #include "vcl/qtbridge_p.h"
 
 #include <QAbstractButton>
@@ -188,6 +189,7 @@ void TRadioGroup::CreatePeer(detail::TPeerParams& AParams) {
     AParams.Widget = box;
     QObject::connect(buttons, &QButtonGroup::idClicked, box, [box](int AId) {
         detail::Guarded([&] {
+            detail::TQtClickScope scope;
             if (auto* self = dyn_cast<TRadioGroup>(detail::ControlOfWidget(box)))
                 self->IndexFromPeer(AId);
         });

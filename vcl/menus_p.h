@@ -1,4 +1,5 @@
-// Private: the Qt side of menus, for forms.cpp, the tool bar and tests.
+// Private: the Qt side of menus and of clicks that Qt is still delivering, for vcl .cpp files and
+// tests.
 #pragma once
 
 #include "vcl/menus.h"

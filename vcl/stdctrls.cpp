@@ -251,6 +251,8 @@ void TEdit::CreatePeer(detail::TPeerParams& AParams) {
     AParams.Widget = edit;
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& AText) {
         detail::Guarded([&] {
+            // Qt is inside the field's key handling: OnChange may destroy the form.
+            detail::TQtClickScope scope;
             if (auto* self = dyn_cast<TEdit>(detail::ControlOfWidget(edit)))
                 self->TextFromPeer(AText.toStdString());
         });

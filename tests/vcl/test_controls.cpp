@@ -1,6 +1,7 @@
 // Controls: alignment, parents and lifetimes, fonts, colours, hints, the standard controls and
 // their peers.
 #include "test_forms_support.h"
+#include "vcl/comctrls.h"
 #include "vcl/controls_p.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -12,7 +13,9 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vcl;
@@ -491,6 +494,91 @@ TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
     for (const QRadioButton* b : RadioButtons(group))
         EXPECT_EQ(b->font().pixelSize(), 17);
 }
+
+struct TDestroyingCase {
+    const char* Name;
+    // Makes the control in AForm; returns it and the event whose handler will destroy AForm.
+    std::function<std::pair<TControl*, TNotifyEvent*>(TForm& AForm)> Make;
+    // What a person does once the form is shown, the focus on its first control.
+    std::function<void(TControl* AControl)> Act;
+};
+
+class HandlerDestroysItsForm : public ::testing::TestWithParam<TDestroyingCase> {};
+
+// A handler reached from Qt destroys the control's form (a view that closes itself) while Qt is
+// still delivering the event: the form goes at once, its widgets once Qt is done with them.
+TEST_P(HandlerDestroysItsForm, WhileQtDeliversTheEvent) {
+    struct TDestroyer : TObject {
+        TForm* Form = nullptr;
+        void Destroy(TObject* /*Sender*/) {
+            delete Form;
+            Form = nullptr;
+        }
+    } destroyer;
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    TComponentRef<TForm> ref(form);
+    const auto [control, event] = GetParam().Make(*form);
+    form->Show();
+    Application->ProcessMessages(); // the window becomes active and takes the focus
+    destroyer.Form = form;
+    *event = TNotifyEvent::Bind<&TDestroyer::Destroy>(&destroyer);
+    GetParam().Act(control);
+    EXPECT_EQ(ref.Get(), nullptr);
+    Application->ProcessMessages(); // the widgets kept for Qt go now
+    delete ref.Get();
+}
+
+std::pair<TControl*, TNotifyEvent*> MakeList(TForm& AForm) {
+    auto* list = AddTo<TListBox>(&AForm, alNone, 121, 97);
+    for (const char* item : {"가", "나", "다"})
+        list->Items()->Add(item);
+    return {list, &list->OnClick};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandlerDestroysItsForm,
+    ::testing::Values(TDestroyingCase{"EditTypedIn",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* edit = AddTo<TEdit>(&F, alNone, 121, 21);
+                                          return {edit, &edit->OnChange};
+                                      },
+                                      [](TControl*) { vt::TypeText("a"); }},
+                      TDestroyingCase{"NextEditEnteredWithTab",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          AddTo<TEdit>(&F, alNone, 121, 21);
+                                          auto* next = AddTo<TEdit>(&F, alNone, 121, 21);
+                                          next->SetTop(40);
+                                          return {next, &next->OnEnter};
+                                      },
+                                      [](TControl*) { vt::PressKey(VK_TAB); }},
+                      TDestroyingCase{"ListBoxRowChosenWithAnArrowKey", MakeList,
+                                      [](TControl*) { vt::PressKey(VK_DOWN); }},
+                      TDestroyingCase{"ListBoxRowClicked", MakeList, [](TControl* C) { vt::Click(C, 1); }},
+                      TDestroyingCase{"RadioButtonClicked",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* group = AddTo<TRadioGroup>(&F, alNone, 185, 105);
+                                          group->Items()->Add("a");
+                                          group->Items()->Add("b");
+                                          return {group, &group->OnClick};
+                                      },
+                                      [](TControl* C) { vt::Click(C, 1); }},
+                      TDestroyingCase{"ButtonClicked",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* button = AddTo<TButton>(&F, alNone, 75, 25);
+                                          return {button, &button->OnClick};
+                                      },
+                                      [](TControl* C) { vt::Click(C); }},
+                      TDestroyingCase{"ToolButtonClicked",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* bar = AddTo<TToolBar>(&F, alTop, 400, 29);
+                                          auto* button = new TToolButton(bar);
+                                          button->SetCaption("x");
+                                          button->SetParent(bar);
+                                          return {button, &button->OnClick};
+                                      },
+                                      [](TControl* C) { vt::Click(C); }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Children show with their form without being shown one by one; whatever comes or changes later
 // shows (or stays hidden) all the same, also after moving into a form that is not shown yet.
