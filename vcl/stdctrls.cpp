@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QVariant>
 
@@ -391,8 +392,37 @@ TListBox::~TListBox() {
     FItems->OnChange.Clear();
 }
 
+namespace {
+// A list that shows where the focus is when no row is selected: Qt's styles show the focus on the
+// current row only, and a list that gets the focus without one makes its first row current (so
+// that Down then went to the second). Without a selection the list keeps no current row and draws
+// a dotted frame where the first row is; the first Down or Up selects the first row.
+class TListPeer final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* AEvent) override {
+        QListWidget::focusInEvent(AEvent);
+        if (selectionModel()->selectedRows().isEmpty() && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
+    void paintEvent(QPaintEvent* AEvent) override {
+        QListWidget::paintEvent(AEvent);
+        if (!hasFocus() || currentIndex().isValid())
+            return;
+        // A dotted frame where the first row is, or would be.
+        const int row = count() > 0 ? std::max(sizeHintForRow(0), 1) : fontMetrics().height() + 2;
+        QPainter painter(viewport());
+        painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        painter.drawRect(QRect(0, 0, viewport()->width(), row).adjusted(0, 0, -1, -1));
+    }
+};
+} // namespace
+
 void TListBox::CreatePeer(detail::TPeerParams& AParams) {
-    auto* list = new QListWidget(AParams.ParentWidget);
+    auto* list = new TListPeer(AParams.ParentWidget);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setAttribute(Qt::WA_InputMethodEnabled, true);
     AParams.Widget = list;

@@ -9,7 +9,9 @@
 #include "vcl/stdctrls.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -442,10 +444,10 @@ TEST(ListBox, TheSelectionNotTheFocusSetsItemIndexAndClicks) {
     EXPECT_EQ(list->ItemIndex(), -1);
     EXPECT_TRUE(handler.Clicks.empty());
 
-    vt::PressKey(VK_DOWN); // from the row Qt made current
+    vt::PressKey(VK_DOWN); // the first row: nothing was current
     vt::Click(list, 2);
     vt::Click(list, 2); // the same row again changes nothing
-    EXPECT_EQ(handler.Clicks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(handler.Clicks, (std::vector<int>{0, 2}));
 
     // The program's changes are no clicks, and show: the row cleared can be chosen again.
     list->SetItemIndex(-1);
@@ -455,7 +457,28 @@ TEST(ListBox, TheSelectionNotTheFocusSetsItemIndexAndClicks) {
     vt::PressKey(VK_TAB); // away and back
     ASSERT_EQ(vt::FocusedControl(), list);
     EXPECT_EQ(list->ItemIndex(), 0);
-    EXPECT_EQ(handler.Clicks, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(handler.Clicks, (std::vector<int>{0, 2, 2}));
+}
+
+// Qt's styles show the focus on a list's current row only; a list with no row selected shows it
+// around its inside.
+TEST(ListBox, ShowsTheFocusWithNoRowSelected) {
+    TForm form(nullptr);
+    auto* edit = AddTo<TEdit>(&form, alNone, 121, 21);
+    auto* list = AddTo<TListBox>(&form, alNone, 121, 97);
+    list->SetTop(40);
+    form.Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(vt::FocusedControl(), edit);
+    QWidget* peer = detail::TControlAccess::Peer(list);
+    const QImage unfocused = peer->grab().toImage();
+    vt::PressKey(VK_TAB);
+    ASSERT_EQ(vt::FocusedControl(), list);
+    const QImage focused = peer->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+    vt::PressKey(VK_TAB);
+    ASSERT_EQ(vt::FocusedControl(), edit);
+    EXPECT_EQ(peer->grab().toImage(), unfocused);
 }
 
 QList<QRadioButton*> RadioButtons(const TRadioGroup* AGroup) {
