@@ -19,11 +19,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -186,7 +188,25 @@ TOptions Options;
 int BenchArgc = 0;
 char** BenchArgv = nullptr;
 
+// Until the main window is on the screen and painted, on either side: cycles before that paint
+// nothing, which a slow start (a profiler, a busy machine) would otherwise count.
+void WaitShown() {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QWidget* window = VisibleWindow();
+        if (window != nullptr && window->windowHandle() != nullptr && window->windowHandle()->isExposed())
+            break;
+        if (waited.elapsed() > 20000)
+            break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    for (int i = 0; i < 5; ++i)
+        Pump();
+}
+
 void RunChosen() {
+    WaitShown();
     if (!Options.GrabDir.empty()) {
         // A blinking caret would make two pictures of the same window differ.
         QApplication::setCursorFlashTime(0);
