@@ -183,8 +183,10 @@ public:
     }
 
     // Maximised, minimised or full-screen: the window manager decides the window's geometry.
+    // A hidden window's state is only what it will show in.
     bool SizedByManager() const {
-        return (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
+        return isVisible() &&
+               (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
     }
 
     // Once the real frame is known the outer size stays what the form says and the client size
@@ -333,7 +335,10 @@ protected:
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if ((windowState() & Qt::WindowMinimized) == 0)
+                // Hidden meanwhile (a modal view whose loop ended), or back already.
+                const TCustomForm* form = Form();
+                if (!isVisible() || form == nullptr || !form->Visible() ||
+                    (windowState() & Qt::WindowMinimized) == 0)
                     return;
                 setWindowState(windowState() & ~Qt::WindowMinimized);
                 show();
@@ -581,6 +586,14 @@ TRect TCustomForm::ClientRect() const {
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (ALeft != Left() || ATop != Top())
         FPlaced = true;
+    // New bounds for a maximised window: the window returns to normal with them.
+    TFormWindow* window = TFormAccess::Window(this);
+    if (window != nullptr && window->isWindow() && window->SizedByManager() &&
+        (window->windowState() & Qt::WindowMinimized) == 0 &&
+        (ALeft != Left() || ATop != Top() || AWidth != Width() || AHeight != Height())) {
+        FWindowState = wsNormal;
+        window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
     TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
@@ -596,6 +609,10 @@ void TCustomForm::PushBounds() {
     if (window->SizedByManager()) {
         // Resizing or moving a maximised window would make Qt drop the state; the window manager
         // gives it its geometry, and the form's bounds follow from that.
+        const QMargins m = window->Used;
+        TControlAccess::SetBoundsFromPeer(this, window->pos().x(), window->pos().y(),
+                                          window->width() + m.left() + m.right(),
+                                          window->height() + m.top() + m.bottom());
         window->LayoutInside();
         Realign();
         return;
@@ -771,8 +788,15 @@ void TCustomForm::SetWindowState(TWindowState AState) {
         return;
     FWindowState = AState;
     TFormWindow* window = TFormAccess::Window(this);
-    if (window == nullptr || !window->isVisible() || !window->isWindow())
+    if (window == nullptr || !window->isWindow())
         return;
+    if (!window->isVisible()) {
+        // Kept for the next showing, which shows in the form's state.
+        window->setWindowState(AState == wsMaximized   ? Qt::WindowMaximized
+                               : AState == wsMinimized ? Qt::WindowMinimized
+                                                       : Qt::WindowNoState);
+        return;
+    }
     switch (AState) {
     case wsMaximized:
         window->showMaximized();

@@ -11,6 +11,9 @@
 #include "vcl/stdctrls.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -438,6 +441,86 @@ TEST(FormFrame, OuterSizeIsKeptAndTheClientAreaIsWhatTheFrameLeaves) {
     form.SetClientWidth(400);
     EXPECT_EQ(form.ClientWidth(), 400);
     EXPECT_EQ(vt::PeerBounds(&form).Width(), 400);
+}
+
+// The window state as the window manager changes it (its buttons, a double click on the title) and
+// as the program does, with the bounds that go with it. Qt's offscreen platform maximises to its
+// screen and gives the normal geometry back on restoring.
+TEST(FormWindowState, FollowsTheWindowAndKeepsBoundsAndStateTogether) {
+    TLoopDeadline deadline;
+    auto window = [](TForm& AForm) { return detail::TControlAccess::Peer(&AForm); };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+    {
+        SCOPED_TRACE("maximised and restored from outside");
+        TForm form(nullptr);
+        form.SetBounds(100, 100, 400, 300);
+        auto* panel = new TPanel(&form);
+        panel->SetParent(&form);
+        panel->SetAlign(alClient);
+        form.Show();
+        Application->ProcessMessages();
+        window(form)->setWindowState(Qt::WindowMaximized);
+        Application->ProcessMessages();
+        EXPECT_EQ(form.WindowState(), wsMaximized);
+        EXPECT_TRUE(window(form)->isMaximized());
+        EXPECT_EQ(form.Width(), window(form)->frameGeometry().width());
+        EXPECT_GT(form.Width(), 400);
+        EXPECT_EQ(panel->Width(), form.ClientWidth());
+        window(form)->setWindowState(Qt::WindowNoState);
+        Application->ProcessMessages();
+        EXPECT_EQ(form.WindowState(), wsNormal);
+        EXPECT_EQ(std::vector<int>({form.Left(), form.Top(), form.Width(), form.Height()}),
+                  std::vector<int>({100, 100, 400, 300}));
+    }
+    {
+        SCOPED_TRACE("new bounds for a maximised form");
+        TForm form(nullptr);
+        form.SetBounds(100, 100, 400, 300);
+        form.Show();
+        form.SetWindowState(wsMaximized);
+        Application->ProcessMessages();
+        ASSERT_TRUE(window(form)->isMaximized());
+        form.SetBounds(50, 60, 300, 200);
+        Application->ProcessMessages();
+        EXPECT_EQ(form.WindowState(), wsNormal);
+        EXPECT_FALSE(window(form)->isMaximized());
+        EXPECT_EQ(window(form)->frameGeometry().size(), QSize(300, 200));
+        EXPECT_EQ(std::vector<int>({form.Left(), form.Top(), form.Width(), form.Height()}),
+                  std::vector<int>({50, 60, 300, 200}));
+    }
+    {
+        SCOPED_TRACE("maximised, hidden, made normal with new bounds, shown");
+        TForm form(nullptr);
+        form.SetBounds(100, 100, 400, 300);
+        form.Show();
+        form.SetWindowState(wsMaximized);
+        Application->ProcessMessages();
+        form.Hide();
+        form.SetWindowState(wsNormal);
+        form.SetBounds(10, 20, 300, 200);
+        form.Show();
+        Application->ProcessMessages();
+        EXPECT_FALSE(window(form)->isMaximized());
+        EXPECT_EQ(window(form)->frameGeometry(), QRect(10, 20, 300, 200));
+        EXPECT_LT(window(form)->frameGeometry().width(), screen.width());
+    }
+    {
+        SCOPED_TRACE("a dialog minimised from outside comes back, unless it is hidden meanwhile");
+        TForm form(nullptr);
+        form.SetBorderStyle(bsDialog);
+        form.SetBounds(100, 100, 300, 200);
+        form.Show();
+        Application->ProcessMessages();
+        window(form)->setWindowState(Qt::WindowMinimized);
+        Application->ProcessMessages();
+        EXPECT_FALSE(window(form)->isMinimized());
+        EXPECT_EQ(form.WindowState(), wsNormal);
+        window(form)->setWindowState(Qt::WindowMinimized);
+        form.Hide();
+        Application->ProcessMessages();
+        EXPECT_FALSE(window(form)->isVisible());
+    }
 }
 
 TEST(FormMenu, MenuBarTakesTheTopOfTheClientAreaAndLeavesWithTheMenu) {
