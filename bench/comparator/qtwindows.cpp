@@ -85,6 +85,30 @@ public:
     }
 };
 
+// A list that shows the focus with no row selected (a dotted frame where the first row is) and
+// keeps no current row then, so that the first Down selects the first row.
+class TFocusFrameList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* AEvent) override {
+        QListWidget::focusInEvent(AEvent);
+        if (selectionModel()->selectedRows().isEmpty() && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
+    void paintEvent(QPaintEvent* AEvent) override {
+        QListWidget::paintEvent(AEvent);
+        if (!hasFocus() || currentIndex().isValid())
+            return;
+        const int row = count() > 0 ? std::max(sizeHintForRow(0), 1) : fontMetrics().height() + 2;
+        QPainter painter(viewport());
+        painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        painter.drawRect(QRect(0, 0, viewport()->width(), row).adjusted(0, 0, -1, -1));
+    }
+};
+
 // A field whose text is selected when the focus comes to it from elsewhere (Tab, an accelerator,
 // the program, the window's first activation), so that typing replaces it; a click places the
 // caret.
@@ -435,7 +459,7 @@ TSub2Dialog::TSub2Dialog() : QDialog(nullptr, DialogFlags) {
     AddPanel(this, 88, 104, 185, 41);
     AddEdit(this, 80, 192, "Edit1");
     AddButton(this, 136, 32, "Button1");
-    auto* list = new QListWidget(this);
+    auto* list = new TFocusFrameList(this);
     list->setGeometry(248, 160, 121, 97);
     QPushButton* ok = AddButton(this, 240, 312, "OK");
     ok->setDefault(true);
