@@ -44,8 +44,8 @@ const TStoreEntry* EntryPickedBy(std::string_view userId, const std::vector<TSto
     if (entries.empty())
         return nullptr;
     unsigned char digest[crypto_generichash_BYTES_MIN];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(userId.data()),
-                       userId.size(), nullptr, 0);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(userId.data()); // NOLINT(*-reinterpret-cast)
+    crypto_generichash(digest, sizeof digest, bytes, userId.size(), nullptr, 0);
     std::uint64_t number = 0;
     for (std::size_t i = 0; i < sizeof number; ++i)
         number = number << 8U | digest[i];

@@ -173,7 +173,7 @@ void Prompt(std::string_view text) {
 }
 
 TFailure TooLong() {
-    return TFailure("the password is longer than " + std::to_string(MaxPasswordBytes) + " bytes");
+    return TFailure{"the password is longer than " + std::to_string(MaxPasswordBytes) + " bytes"};
 }
 
 // One line from standard input without its line feed, nor the carriage return before it in a CR-LF
