@@ -190,8 +190,11 @@ public:
     }
 
     // Once the real frame is known the outer size stays what the form says and the client size
-    // follows. A window whose geometry the window manager decides (or has just decided, going back
-    // to normal) keeps the geometry it was given; the form's outer bounds follow the new frame.
+    // follows: the bounds were pushed with an estimate of the frame. Any later change of the frame
+    // is the window manager's (maximising, going back to normal, another frame), and often comes
+    // before the state it belongs to: the window keeps the geometry it was given and the form's
+    // outer bounds follow the new frame. Pushing the form's bounds then would ask the window
+    // manager for a size it chose itself, which it keeps as the window's normal size.
     void CheckFrame() {
         if (!isWindow())
             return;
@@ -199,8 +202,9 @@ public:
         if (m == Used)
             return;
         TCustomForm* form = Form();
-        if (SizedByManager() || UsedWhileManaged) {
+        if (UsedReal || SizedByManager() || UsedWhileManaged) {
             Used = m;
+            UsedReal = MarginsReal;
             UsedWhileManaged = SizedByManager();
             if (form != nullptr)
                 TControlAccess::SetBoundsFromPeer(form, pos().x(), pos().y(), width() + m.left() + m.right(),
@@ -212,6 +216,7 @@ public:
     }
 
     bool UsedWhileManaged = false; // Used was measured while the window manager decided the geometry
+    bool UsedReal = false;         // Used is the window manager's frame, not an estimate
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override {
@@ -619,6 +624,7 @@ void TCustomForm::PushBounds() {
     }
     const QMargins m = window->FrameNow();
     window->Used = m;
+    window->UsedReal = window->MarginsReal;
     window->UsedWhileManaged = false;
     const QSize size(std::max(Width() - m.left() - m.right(), 0),
                      std::max(Height() - m.top() - m.bottom(), 0));
