@@ -713,9 +713,13 @@ void TCustomForm::SetVisible(bool AVisible) {
         return;
     }
     if (AVisible) {
+        // OnShow, and what showing runs (focus handlers), may destroy the form.
+        TComponentRef<TCustomForm> alive(this);
         DoShow();
+        if (!alive)
+            return;
         TScrollingWinControl::SetVisible(true);
-        if (TControlAccess::Peer(this) == nullptr)
+        if (alive && TControlAccess::Peer(this) == nullptr)
             TControlAccess::NeedPeer(this);
     } else {
         TScrollingWinControl::SetVisible(false);
@@ -724,7 +728,10 @@ void TCustomForm::SetVisible(bool AVisible) {
 }
 
 void TCustomForm::Show() {
+    TComponentRef<TCustomForm> alive(this);
     SetVisible(true);
+    if (!alive)
+        return;
     if (TFormWindow* window = TFormAccess::Window(this)) {
         if (window->isWindow())
             detail::BringToFront(window);

@@ -862,6 +862,31 @@ TEST(FormEvents, ShowHideAndCreateAfterLoading) {
     EXPECT_EQ(events.Seen, (std::vector<std::string>{"create", "show", "hide"}));
 }
 
+// A form whose OnShow destroys it (its owner, say, deciding it is not wanted after all) is gone
+// when Show or ShowModal returns; ShowModal gives mrCancel.
+TEST(FormEvents, OnShowMayDestroyItsForm) {
+    TLoopDeadline deadline;
+    struct TKiller : TObject {
+        TComponent* Owner = nullptr;
+        void Show(TObject*) { delete Owner; }
+    };
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "ShowModal" : "Show");
+        TKiller killer;
+        auto* owner = new TComponent(nullptr);
+        auto* form = new TForm(owner);
+        TComponentRef<TForm> ref(form);
+        killer.Owner = owner;
+        form->OnShow = TNotifyEvent::Bind<&TKiller::Show>(&killer);
+        if (modal)
+            EXPECT_EQ(form->ShowModal(), mrCancel);
+        else
+            form->Show();
+        EXPECT_EQ(ref.Get(), nullptr);
+        Application->ProcessMessages();
+    }
+}
+
 TEST(FormScaling, ChangeScaleMultipliesBoundsAndPixelFonts) {
     TForm form(nullptr);
     form.SetBounds(10, 20, 400, 300);
