@@ -1150,12 +1150,16 @@ public:
         TWinControl* after = Notified(ANow);
         if (before == after)
             return;
-        // OnExit may destroy the control getting the focus, or start destroying its form.
+        // OnExit may destroy the control getting the focus, or start destroying its form, or send
+        // the focus elsewhere (the change to there has then run in between).
         TComponentRef<TWinControl> afterRef(after);
+        const QPointer<QWidget> now(ANow);
         if (before != nullptr && !before->Is<TCustomForm>())
             before->OnExit(before);
         after = afterRef.Get();
         if (after == nullptr || after->Is<TCustomForm>() || InDestroyedTree(after))
+            return;
+        if (now == nullptr || QApplication::focusWidget() != now)
             return;
         // Nothing runs between here and OnEnter that could destroy a form or the control.
         for (TCustomForm* form = GetParentForm(after, false); form != nullptr;

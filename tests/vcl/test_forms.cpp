@@ -788,6 +788,38 @@ TEST(FormFocus, OnExitMayDestroyTheControlGettingTheFocus) {
     EXPECT_EQ(vt::FocusedControl(), first);
 }
 
+// An OnExit that sends the focus elsewhere: the control it was going to is not entered, the one
+// the handler chose is, once, and becomes the active control.
+TEST(FormFocus, OnExitMaySendTheFocusElsewhere) {
+    struct THandler : TObject {
+        TEdit* Elsewhere = nullptr;
+        std::vector<std::string> Entered;
+        void Exited(TObject* /*Sender*/) { Elsewhere->SetFocus(); }
+        void Enter(TObject* ASender) { Entered.push_back(static_cast<TEdit*>(ASender)->Name()); }
+    } handler;
+    TForm form(nullptr);
+    std::vector<TEdit*> edits;
+    for (const char* name : {"First", "Second", "Third"}) {
+        auto* edit = new TEdit(&form);
+        edit->SetName(name);
+        edit->SetParent(&form);
+        edit->SetTop(static_cast<int>(edits.size()) * 40);
+        edit->OnEnter = TNotifyEvent::Bind<&THandler::Enter>(&handler);
+        edits.push_back(edit);
+    }
+    form.Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(vt::FocusedControl(), edits[0]);
+    handler.Entered.clear();
+    handler.Elsewhere = edits[2];
+    edits[0]->OnExit = TNotifyEvent::Bind<&THandler::Exited>(&handler);
+    vt::PressKey(VK_TAB); // towards Second
+    Application->ProcessMessages();
+    EXPECT_EQ(vt::FocusedControl(), edits[2]);
+    EXPECT_EQ(form.ActiveControl(), edits[2]);
+    EXPECT_EQ(handler.Entered, (std::vector<std::string>{"Third"}));
+}
+
 // Keys go to the window's own form: its main menu first, then each action list it owns. A key
 // pressed in a form embedded in it is dispatched by the window's form.
 TEST(ShortCuts, MainMenuFirstThenTheFormsActionLists) {
