@@ -199,8 +199,10 @@ public:
         if (!isWindow())
             return;
         const QMargins m = FrameNow();
-        if (m == Used)
+        if (m == Used) {
+            UsedReal = UsedReal || MarginsReal; // the estimate was right
             return;
+        }
         TCustomForm* form = Form();
         if (UsedReal || SizedByManager() || UsedWhileManaged) {
             Used = m;
