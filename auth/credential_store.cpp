@@ -209,16 +209,16 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
         throw EStoreError(TStoreFault::ForeignOwner, path, 0,
                           "자격 증명 파일 " + Quoted(path) + "의 소유자가 현재 사용자가 아닙니다(uid " +
                               std::to_string(st.st_uid) + ").");
+    // Open to group or others, for writing or for reading: refused alike, with the way to mend it.
+    const auto shared = [&](TStoreFault fault, const std::string& can) {
+        return EStoreError(fault, path, 0,
+                           "자격 증명 파일 " + Quoted(path) + "을(를) 소유자가 아닌 사용자도 " + can +
+                               " 수 있습니다(권한 " + OctalMode(st.st_mode) + "). chmod 600으로 고치십시오.");
+    };
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        throw EStoreError(TStoreFault::Writable, path, 0,
-                          "자격 증명 파일 " + Quoted(path) +
-                              "을(를) 소유자가 아닌 사용자도 쓸 수 있습니다(권한 " + OctalMode(st.st_mode) +
-                              "). chmod 600으로 고치십시오.");
+        throw shared(TStoreFault::Writable, "쓸");
     if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
-        throw EStoreError(TStoreFault::Readable, path, 0,
-                          "자격 증명 파일 " + Quoted(path) +
-                              "을(를) 소유자가 아닌 사용자도 읽을 수 있습니다(권한 " + OctalMode(st.st_mode) +
-                              "). chmod 600으로 고치십시오.");
+        throw shared(TStoreFault::Readable, "읽을");
 
     const std::string text = ReadAll(fd.Get(), path);
     std::vector<TStoreEntry> entries;

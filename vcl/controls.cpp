@@ -3,7 +3,6 @@
 #include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/graphics_p.h"
-#include "vcl/menus_p.h"
 #include "vcl/qtbridge_p.h"
 
 #include <QAccessibleWidget>

@@ -200,25 +200,30 @@ public:
             return;
         const QMargins m = FrameNow();
         if (m == Used) {
-            UsedReal = UsedReal || MarginsReal; // the estimate was right
+            FrameSettled = FrameSettled || MarginsReal; // the estimate was right
             return;
         }
         TCustomForm* form = Form();
-        if (UsedReal || SizedByManager() || UsedWhileManaged) {
+        if (FrameSettled || SizedByManager()) {
             Used = m;
-            UsedReal = MarginsReal;
-            UsedWhileManaged = SizedByManager();
+            FrameSettled = true;
             if (form != nullptr)
-                TControlAccess::SetBoundsFromPeer(form, pos().x(), pos().y(), width() + m.left() + m.right(),
-                                                  height() + m.top() + m.bottom());
+                FormBoundsFromWindow(form);
             return;
         }
         if (form != nullptr)
             TFormAccess::ApplyBounds(form);
     }
 
-    bool UsedWhileManaged = false; // Used was measured while the window manager decided the geometry
-    bool UsedReal = false;         // Used is the window manager's frame, not an estimate
+    // The form's outer bounds from the window as it is, with the frame Used.
+    void FormBoundsFromWindow(TCustomForm* AForm) const {
+        TControlAccess::SetBoundsFromPeer(AForm, pos().x(), pos().y(), width() + Used.left() + Used.right(),
+                                          height() + Used.top() + Used.bottom());
+    }
+
+    // The bounds pushed last have met the real frame, or the window manager has sized the window
+    // since: a change of the frame leaves the window's geometry alone.
+    bool FrameSettled = false;
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override {
@@ -616,18 +621,14 @@ void TCustomForm::PushBounds() {
     if (window->SizedByManager()) {
         // Resizing or moving a maximised window would make Qt drop the state; the window manager
         // gives it its geometry, and the form's bounds follow from that.
-        const QMargins m = window->Used;
-        TControlAccess::SetBoundsFromPeer(this, window->pos().x(), window->pos().y(),
-                                          window->width() + m.left() + m.right(),
-                                          window->height() + m.top() + m.bottom());
+        window->FormBoundsFromWindow(this);
         window->LayoutInside();
         Realign();
         return;
     }
     const QMargins m = window->FrameNow();
     window->Used = m;
-    window->UsedReal = window->MarginsReal;
-    window->UsedWhileManaged = false;
+    window->FrameSettled = window->MarginsReal;
     const QSize size(std::max(Width() - m.left() - m.right(), 0),
                      std::max(Height() - m.top() - m.bottom(), 0));
     window->Requested = size;

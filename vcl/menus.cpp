@@ -133,8 +133,6 @@ void VerifyGroupIndex(const std::vector<TMenuItem*>& AItems, std::size_t APositi
         (after < AItems.size() && AItems[after]->GroupIndex() < AValue))
         throw EMenuError(GroupIndexTooLow);
 }
-
-int gClickDepth = 0;
 } // namespace
 
 // --- Shortcut functions --------------------------------------------------------------------------
@@ -199,22 +197,6 @@ TShortCut TextToShortCut(std::string_view AText) {
 // --- The Qt side ---------------------------------------------------------------------------------
 
 namespace detail {
-
-TQtClickScope::TQtClickScope() {
-    ++gClickDepth;
-}
-TQtClickScope::~TQtClickScope() {
-    --gClickDepth;
-}
-
-void DisposePeer(QObject* AObject) {
-    if (AObject == nullptr)
-        return;
-    if (gClickDepth > 0)
-        AObject->deleteLater();
-    else
-        delete AObject;
-}
 
 struct TMenuItemPeer {
     QAction* Action = nullptr;

@@ -1,5 +1,4 @@
-// Private: the Qt side of menus and of clicks that Qt is still delivering, for vcl .cpp files and
-// tests.
+// Private: the Qt side of menus, for forms.cpp, the tool bar and tests.
 #pragma once
 
 #include "vcl/menus.h"
@@ -8,7 +7,6 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 class QMenuBar;
-class QObject;
 
 namespace vcl::detail {
 
@@ -25,18 +23,5 @@ QMenu* SubMenuOf(TMenuItem* AItem);
 
 // The shortcut of a key press, or 0 for a key that cannot be one (a modifier on its own).
 TShortCut ShortCutFromKeyEvent(const QKeyEvent& AEvent);
-
-// A click that Qt reports is running (a QAction triggered, a button clicked): peers that our code
-// destroys meanwhile are deleted once control is back in the event loop, since Qt still uses them
-// after the signal returns.
-class TQtClickScope {
-public:
-    TQtClickScope();
-    TQtClickScope(const TQtClickScope&) = delete;
-    TQtClickScope& operator=(const TQtClickScope&) = delete;
-    ~TQtClickScope();
-};
-// Deletes AObject now, or once control is back in the event loop while a TQtClickScope is open.
-void DisposePeer(QObject* AObject);
 
 } // namespace vcl::detail

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+class QObject;
+
 namespace vcl::detail {
 
 // Reports an exception that reached the Qt boundary: Application->HandleException when the
@@ -32,5 +34,19 @@ R GuardedResult(R AFallback, F&& AFn) noexcept {
         return AFallback;
     }
 }
+
+// A signal that Qt is still delivering (a QAction triggered, a button clicked, a field edited, the
+// focus moved): peers that our code
+// destroys meanwhile are deleted once control is back in the event loop, since Qt still uses them
+// after the signal returns.
+class TQtClickScope {
+public:
+    TQtClickScope();
+    TQtClickScope(const TQtClickScope&) = delete;
+    TQtClickScope& operator=(const TQtClickScope&) = delete;
+    ~TQtClickScope();
+};
+// Deletes AObject now, or once control is back in the event loop while a TQtClickScope is open.
+void DisposePeer(QObject* AObject);
 
 } // namespace vcl::detail
