@@ -565,6 +565,7 @@ void TCustomForm::InitPeer() {
     TFormWindow* window = TFormAccess::Window(this);
     window->setWindowFlags(TFormAccess::WindowFlagsOf(this));
     window->setWindowTitle(QString::fromStdString(Caption()));
+    detail::NoteWindowTitleSent();
     TFormAccess::AttachMenuBar(this);
     PushBounds();
 }
@@ -572,6 +573,7 @@ void TCustomForm::InitPeer() {
 void TCustomForm::TextChanged() {
     if (TFormWindow* window = TFormAccess::Window(this)) {
         window->setWindowTitle(QString::fromStdString(Caption()));
+        detail::NoteWindowTitleSent();
         window->setAccessibleName(QString::fromStdString(Caption()));
     }
 }
