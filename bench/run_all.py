@@ -487,11 +487,15 @@ def print_table(r, args):
     if judged and judged[0] != judged[1]:
         heap = r["cycle_heap_kb"]
         steps = [(str(judged[0]), str(judged[1]), True)] + ([(str(settle[0]), str(settle[1]), False)] if settle else [])
+        # Resident memory moves by whole 4-KiB pages, and by a page or two with nothing held: a
+        # stack reaching one page deeper, malloc placing a block on a new page. Two pages count as
+        # none; a thread that Qt's painting pool starts late is some 48 KiB and does not.
+        none_kib = 8
         for first, last, judged_step in steps:
             grow = {s: (rss[s][last] - rss[s][first]) for s in ("appshell", "qt")}
             row(f"resident memory, growth from {int(first):,} to {int(last):,} cycles (KiB)",
                 f"{grow['appshell']:+d}", f"{grow['qt']:+d}", "",
-                f"none: {verdict(grow['appshell'] <= 0)}" if judged_step else "(settling: no target)")
+                f"none (≤ {none_kib} KiB, two pages): {verdict(grow['appshell'] <= none_kib)}" if judged_step else "(settling: no target)")
             hgrow = {s: (heap[s][last] - heap[s][first]) for s in ("appshell", "qt")}
             row(f"heap in use (malloc), after {int(first):,} → {int(last):,} cycles (KiB)",
                 f"{heap['appshell'][first]:,} → {heap['appshell'][last]:,} ({hgrow['appshell']:+d})",
