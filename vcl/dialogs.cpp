@@ -1,5 +1,6 @@
 #include "vcl/dialogs.h"
 
+#include "vcl/dialogs_p.h"
 #include "vcl/forms_p.h"
 #include "vcl/forms_testing.h"
 #include "vcl/qtbridge_p.h"
@@ -9,11 +10,47 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace vcl {
+
+namespace detail {
+
+TMessageBox::TMessageBox(Icon AIcon, const QString& ATitle, const QString& AText, QWidget* AOver)
+    : QMessageBox(AIcon, ATitle, AText, QMessageBox::NoButton), FOver(AOver) {
+    // Its window manager keeps it above that window, too.
+    if (AOver != nullptr && AOver->windowHandle() != nullptr) {
+        winId();
+        if (QWindow* own = windowHandle())
+            own->setTransientParent(AOver->windowHandle());
+    }
+}
+
+// Qt has sized the box and placed it in the middle of the screen by now, and maps it after.
+void TMessageBox::showEvent(QShowEvent* AEvent) {
+    QMessageBox::showEvent(AEvent);
+    if (AEvent->spontaneous() || FOver == nullptr || !FOver->isVisible())
+        return;
+    Guarded([this] {
+        // Client area over client area: the two frames are the window manager's alike. The box
+        // has no frame yet, so its position is its client area's.
+        QPoint at = FOver->mapToGlobal(FOver->rect().center()) - rect().center();
+        if (const QScreen* screen = FOver->screen()) {
+            const QRect desk = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - width())));
+            at.setY(std::clamp(at.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - height())));
+        }
+        move(at);
+    });
+}
+
+} // namespace detail
 
 namespace {
 
@@ -84,7 +121,10 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
         throw EInvalidOperation("No application object");
     if (AButtons == TMsgDlgButtons{})
         AButtons << mbOK;
-    QMessageBox box(IconOf(AType), ATitle, QString::fromStdString(AText), QMessageBox::NoButton);
+    // The window that was active gets the activation back when the box goes, as the window it
+    // belongs to; some window managers (and the offscreen platform) leave nothing active otherwise.
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    detail::TMessageBox box(IconOf(AType), ATitle, QString::fromStdString(AText), previous);
     box.setTextFormat(Qt::PlainText);
     TOpenBox open{&box, {}};
     QAbstractButton* defaultButton = nullptr;
@@ -107,9 +147,6 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
     if (escapeButton != nullptr)
         box.setEscapeButton(escapeButton);
     box.setWindowModality(Qt::ApplicationModal);
-    // The window that was active gets the activation back when the box goes, as the window it
-    // belongs to; some window managers (and the offscreen platform) leave nothing active otherwise.
-    QPointer<QWidget> previous = QApplication::activeWindow();
 
     bool done = false;
     QObject::connect(&box, &QMessageBox::finished, &box, [&done] {

@@ -2,6 +2,7 @@
 
 #include "vcl/actnlist.h"
 #include "vcl/controls_p.h"
+#include "vcl/dialogs_p.h"
 #include "vcl/forms_p.h"
 #include "vcl/menus.h"
 #include "vcl/menus_p.h"
@@ -1356,8 +1357,8 @@ void ErrorBox(const std::exception& AException) {
         return;
     const QString title =
         QString::fromStdString(Application != nullptr ? Application->Title() : std::string("appshell"));
-    QMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()),
-                    QMessageBox::NoButton);
+    TMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()),
+                    QApplication::activeWindow());
     QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(static_cast<QAbstractButton*>(ok));

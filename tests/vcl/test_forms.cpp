@@ -11,6 +11,7 @@
 #include "vcl/stdctrls.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -956,6 +957,31 @@ TEST(MessageBox, ReturnsThePressedButtonsResultAndShowsKoreanButtons) {
 
     Application->Post([] { vt::PressMessageBoxButton(mrOk); });
     ShowMessage("확인하세요");
+    EXPECT_FALSE(deadline.Expired());
+}
+
+// The box belongs to the window it interrupts: centred over it, not over the screen. That window
+// may go while the box is open; the box is not its child.
+TEST(MessageBox, IsCentredOverTheActiveFormWhichMayGoWhileItIsOpen) {
+    TLoopDeadline deadline;
+    auto* form = new TForm(nullptr);
+    form->SetBounds(20, 30, 600, 450);
+    form->Show();
+    ASSERT_TRUE(form->Active());
+    QPoint boxCentre;
+    QPoint formCentre;
+    Application->Post([&] {
+        const QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        boxCentre = box->geometry().center();
+        formCentre = detail::TControlAccess::Peer(form)->geometry().center();
+        delete form;
+        vt::PressMessageBoxButton(mrOk);
+    });
+    ShowMessage("저장되었습니다");
+    EXPECT_LE((boxCentre - formCentre).manhattanLength(), 6)
+        << "box at " << boxCentre.x() << "," << boxCentre.y() << ", form at " << formCentre.x() << ","
+        << formCentre.y();
     EXPECT_FALSE(deadline.Expired());
 }
 

@@ -61,6 +61,12 @@ class VclDemoTest(DesktopTestCase):
         box = app.wait_window(title=ERROR_TITLE, exclude=[window])
         box.wait_painted()
         box.screenshot("vcldemo-error-box")
+        self.desktop.screenshot("vcldemo-error-box-over-window")
+        # The box is centred over the window it interrupts, not over the screen.
+        outer, over = box.outer_geometry(), window.outer_geometry()
+        for axis, (a, b) in {"x": (outer.x + outer.width / 2, over.x + over.width / 2),
+                             "y": (outer.y + outer.height / 2, over.y + over.height / 2)}.items():
+            self.assertLessEqual(abs(a - b), 20, f"box {outer} not centred over {over} ({axis})")
         app.wait_output(r"잘못된 이름: 오류", stream="stderr")
         box.activate()
         self.desktop.key("Return")
