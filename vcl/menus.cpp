@@ -257,6 +257,15 @@ public:
     void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
                      const QWidget* AWidget) const override {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+        // With the keyboard on the bar (Alt, or an arrow from an open menu's end) the item it is
+        // on is lit as an open one is; Qt's style lights it only while its menu is open.
+        if (AElement == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) != 0 &&
+            (item->state & State_Sunken) == 0 && AWidget != nullptr && AWidget->hasFocus()) {
+            QStyleOptionMenuItem lit = *item;
+            lit.state |= State_Sunken;
+            drawControl(AElement, &lit, APainter, AWidget);
+            return;
+        }
         if (AElement != CE_MenuBarItem || item == nullptr || item->icon.isNull() || item->text.isEmpty()) {
             QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
             return;

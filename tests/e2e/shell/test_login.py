@@ -9,7 +9,7 @@ main window.
 import desktop
 from desktop import DesktopTestCase, Rect
 from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, DEMO_USER, LOGIN_OUTER, MAIN_OUTER, StoreMixin,
-                      count, dismiss, is_red, message_box, type_credentials, wait_login)
+                      count, dismiss, is_red, log_in, message_box, type_credentials, wait_login)
 
 # The dialog's "취소" button as its description places it (client coordinates).
 CANCEL = Rect(168, 152, 75, 25)
@@ -73,6 +73,35 @@ class LoginTest(StoreMixin, DesktopTestCase):
         self.assertTrue(client.crop(0, 90, client.width, client.height - 90).is_blank(),
                         "the client area below the tool bar is not empty")
 
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_alt_puts_the_keyboard_on_the_menu_bar(self):
+        # Alt on its own lights the bar's first menu; Down opens it under its caption, Right goes
+        # on to the next menu, Escape twice leaves the bar.
+        app = self.start_shell()
+        main = log_in(self.desktop, app)
+        main.activate()
+        def lit():  # pixels of the highlight's blue in the menu bar's row
+            client = main.grab(outer=False)
+            return count(client.crop(0, 0, client.width, 20), lambda rgb: rgb[2] > 150 and rgb[0] < 100)
+
+        self.assertEqual(lit(), 0)
+        self.desktop.key("alt")
+        desktop.wait_until(lambda: lit() > 100, 10, "the menu bar's first item to be lit")
+        self.desktop.screenshot("alt-only")
+        self.desktop.key("Down")
+        first = app.wait_popup()
+        first.wait_painted()
+        bar = main.geometry()
+        self.assertLess(first.geometry().x - bar.x, 40, "the first menu opens under the first caption")
+        self.desktop.screenshot("alt-down")
+        self.desktop.key("Right")
+        second = app.wait_popup(exclude=[first])
+        second.wait_painted()
+        self.assertGreater(second.geometry().x, first.geometry().x, "the second menu opens further right")
+        self.desktop.key("Escape", "Escape")
+        desktop.wait_until(lambda: not app.popups(), 10, "the menus to close")
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
 
