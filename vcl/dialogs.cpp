@@ -38,15 +38,15 @@ void TMessageBox::showEvent(QShowEvent* AEvent) {
     if (AEvent->spontaneous() || FOver == nullptr || !FOver->isVisible())
         return;
     Guarded([this] {
-        // Client area over client area: the two frames are the window manager's alike. The box
-        // has no frame yet, so its position is its client area's.
+        // Client area over client area: the two frames are the window manager's alike. The
+        // geometry is the client area's (a position, where the frame is known, is the frame's).
         QPoint at = FOver->mapToGlobal(FOver->rect().center()) - rect().center();
         if (const QScreen* screen = FOver->screen()) {
             const QRect desk = screen->availableGeometry();
             at.setX(std::clamp(at.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - width())));
             at.setY(std::clamp(at.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - height())));
         }
-        move(at);
+        setGeometry(QRect(at, size()));
     });
 }
 

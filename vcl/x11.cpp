@@ -7,6 +7,7 @@
 
 namespace vcl::detail {
 
+#if QT_CONFIG(xcb)
 namespace {
 
 // Titles handed to Qt since Xlib last checked its requests. Each is one or two Xlib requests;
@@ -28,8 +29,11 @@ TXSync LoadedXSync() {
 }
 
 } // namespace
+#endif
 
+// Without Qt's X11 platform there is no Xlib to check.
 void NoteWindowTitleSent() {
+#if QT_CONFIG(xcb)
     if (++gTitlesSinceCheck < kTitlesPerCheck)
         return;
     gTitlesSinceCheck = 0;
@@ -37,7 +41,8 @@ void NoteWindowTitleSent() {
     if (x11 == nullptr || x11->display() == nullptr)
         return;
     if (TXSync sync = LoadedXSync())
-        sync(x11->display(), 0); // False: the events stay queued for Qt
+        sync(x11->display(), 0); // no events to discard: Qt reads them through XCB
+#endif
 }
 
 } // namespace vcl::detail

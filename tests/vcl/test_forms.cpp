@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -968,20 +969,26 @@ TEST(MessageBox, IsCentredOverTheActiveFormWhichMayGoWhileItIsOpen) {
     form->SetBounds(20, 30, 600, 450);
     form->Show();
     ASSERT_TRUE(form->Active());
+    QWidget* window = detail::TControlAccess::Peer(form);
+    const QPoint formCentre = window->geometry().center();
     QPoint boxCentre;
-    QPoint formCentre;
+    bool transientForForm = false;
+    bool transientForNothingAfter = false;
     Application->Post([&] {
         const QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
         boxCentre = box->geometry().center();
-        formCentre = detail::TControlAccess::Peer(form)->geometry().center();
+        transientForForm = box->windowHandle()->transientParent() == window->windowHandle();
         delete form;
+        transientForNothingAfter = box->windowHandle()->transientParent() == nullptr;
         vt::PressMessageBoxButton(mrOk);
     });
     ShowMessage("저장되었습니다");
-    EXPECT_LE((boxCentre - formCentre).manhattanLength(), 6)
+    EXPECT_LE((boxCentre - formCentre).manhattanLength(), 1)
         << "box at " << boxCentre.x() << "," << boxCentre.y() << ", form at " << formCentre.x() << ","
         << formCentre.y();
+    EXPECT_TRUE(transientForForm);
+    EXPECT_TRUE(transientForNothingAfter);
     EXPECT_FALSE(deadline.Expired());
 }
 

@@ -102,6 +102,7 @@ class LoginTest(StoreMixin, DesktopTestCase):
         self.assertGreater(second.geometry().x, first.geometry().x, "the second menu opens further right")
         self.desktop.key("Escape", "Escape")
         desktop.wait_until(lambda: not app.popups(), 10, "the menus to close")
+        desktop.wait_until(lambda: lit() == 0, 10, "the menu bar to be dark again")
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
 

@@ -66,7 +66,9 @@ class VclDemoTest(DesktopTestCase):
         outer, over = box.outer_geometry(), window.outer_geometry()
         for axis, (a, b) in {"x": (outer.x + outer.width / 2, over.x + over.width / 2),
                              "y": (outer.y + outer.height / 2, over.y + over.height / 2)}.items():
-            self.assertLessEqual(abs(a - b), 20, f"box {outer} not centred over {over} ({axis})")
+            self.assertLessEqual(abs(a - b), 3, f"box {outer} not centred over {over} ({axis})")
+        # ... and belongs to it: the window manager keeps it above that window.
+        self.assertEqual(self.desktop._prop(box.id, "WM_TRANSIENT_FOR"), [window.id])
         app.wait_output(r"잘못된 이름: 오류", stream="stderr")
         box.activate()
         self.desktop.key("Return")

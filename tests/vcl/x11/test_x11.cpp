@@ -2,11 +2,11 @@
 // what X11 costs. Run by the whole-program test e2e.vcl_x11, which gives it a desktop.
 #include "vcl/forms.h"
 
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace vcl;
@@ -20,9 +20,7 @@ std::size_t HeapInUse() {
 } // namespace
 
 TEST(X11, RunsOnTheX11Platform) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    ASSERT_NE(platform, nullptr);
-    EXPECT_EQ(std::string(platform), "xcb");
+    EXPECT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
 }
 
 // Qt sends a title through Xlib too, which kept a record of each such request until a round trip
