@@ -257,7 +257,7 @@ public:
     void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
                      const QWidget* AWidget) const override {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
-        // With the keyboard on the bar (Alt, or an arrow from an open menu's end) the item it is
+        // With the keyboard on the bar (after Alt, or Escape from an open menu) the item it is
         // on is lit as an open one is; Qt's style lights it only while its menu is open.
         if (AElement == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) != 0 &&
             (item->state & State_Sunken) == 0 && AWidget != nullptr && AWidget->hasFocus()) {
