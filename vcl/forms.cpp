@@ -565,16 +565,14 @@ void TCustomForm::CreatePeer(detail::TPeerParams& AParams) {
 void TCustomForm::InitPeer() {
     TFormWindow* window = TFormAccess::Window(this);
     window->setWindowFlags(TFormAccess::WindowFlagsOf(this));
-    window->setWindowTitle(QString::fromStdString(Caption()));
-    detail::NoteWindowTitleSent();
+    detail::SetWindowTitle(window, QString::fromStdString(Caption()));
     TFormAccess::AttachMenuBar(this);
     PushBounds();
 }
 
 void TCustomForm::TextChanged() {
     if (TFormWindow* window = TFormAccess::Window(this)) {
-        window->setWindowTitle(QString::fromStdString(Caption()));
-        detail::NoteWindowTitleSent();
+        detail::SetWindowTitle(window, QString::fromStdString(Caption()));
         window->setAccessibleName(QString::fromStdString(Caption()));
     }
 }

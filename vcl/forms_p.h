@@ -12,6 +12,7 @@
 #include <vector>
 
 class QEventLoop;
+class QString;
 class QWidget;
 
 namespace vcl::detail {
@@ -72,11 +73,11 @@ struct TAppPrivate {
 bool HasDisplay();
 // Raises and activates a top-level window.
 void BringToFront(QWidget* AWindow);
-// Called after each window title handed to Qt. On X11 Qt also sends the title through Xlib, and
-// Xlib keeps a record of every request it sent until its next round trip to the server, which a
-// program on Qt's XCB connection may not make for tens of thousands of requests: every caption
-// change left some 32 bytes behind. After every 64 titles this makes the round trip (one, not one
-// per title), so that Xlib checks its requests and frees the records.
-void NoteWindowTitleSent();
+// Gives a window its title. On X11 Qt also sends the title through Xlib, and Xlib keeps a record
+// of every request it sent until its next round trip to the server, which a program on Qt's XCB
+// connection may not make for tens of thousands of requests: every caption change left some 32
+// bytes behind. After every 64 titles this makes the round trip (one, not one per title), so that
+// Xlib checks its requests and frees the records.
+void SetWindowTitle(QWidget* AWindow, const QString& ATitle);
 
 } // namespace vcl::detail

@@ -1,6 +1,7 @@
 #include "vcl/forms_p.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <dlfcn.h>
@@ -31,8 +32,9 @@ TXSync LoadedXSync() {
 } // namespace
 #endif
 
-// Without Qt's X11 platform there is no Xlib to check.
-void NoteWindowTitleSent() {
+void SetWindowTitle(QWidget* AWindow, const QString& ATitle) {
+    AWindow->setWindowTitle(ATitle);
+    // Without Qt's X11 platform there is no Xlib to check.
 #if QT_CONFIG(xcb)
     if (++gTitlesSinceCheck < kTitlesPerCheck)
         return;
