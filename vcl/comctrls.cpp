@@ -22,6 +22,7 @@ VCL_PUBLISH(TToolButton) {
 
 VCL_PUBLISH(TToolBar) {
     p.Property("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize);
+    p.Property("Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable);
     p.Property("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight);
     p.Property("ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth);
     p.Property("Caption", &TToolBar::Caption, &TToolBar::SetCaption);
@@ -206,8 +207,10 @@ int TToolButton::NaturalWidth() const {
 // What the button needs may have changed the width of every button.
 void TToolButton::SizeChanged() {
     TToolBar* bar = ToolBar();
-    if (bar != nullptr && bar->ShowCaptions() && !IsSeparator())
+    if (bar != nullptr && bar->ShowCaptions() && !IsSeparator()) {
         bar->LayoutButtons();
+        bar->AdjustHeight();
+    }
 }
 
 void TToolButton::PushLook() {
@@ -291,12 +294,20 @@ void TToolBar::LayoutButtons() {
         return;
     const int buttonWidth = ButtonsWidth();
     int x = 0;
+    int row = 0;
+    FRowCount = 0;
     for (TToolButton* button : FButtons) {
         if (!button->Visible())
             continue;
-        const int width = button->IsSeparator() ? button->Width() : buttonWidth;
-        button->SetBounds(x, 0, width, FButtonHeight);
+        const bool separator = button->IsSeparator();
+        const int width = separator ? button->Width() : buttonWidth;
+        if (FWrapable && !separator && x > 0 && x + width > Width()) {
+            ++row;
+            x = 0;
+        }
+        button->SetBounds(x, row * FButtonHeight, width, FButtonHeight);
         x += width;
+        FRowCount = row + 1;
     }
     StackButtons();
 }
@@ -323,14 +334,14 @@ void TToolBar::StackButtons() {
 void TToolBar::AdjustHeight() {
     if (!FAutoSize || IsLoading() || IsDestroying())
         return;
-    const bool any =
-        std::any_of(FButtons.begin(), FButtons.end(), [](const TToolButton* B) { return B->Visible(); });
-    if (any)
-        SetHeight(FButtonHeight);
+    if (FRowCount > 0)
+        SetHeight(FRowCount * FButtonHeight);
 }
 
 void TToolBar::AlignControls(TControl* AControl, TRect& ARect) {
+    // A new width may need another number of rows.
     LayoutButtons();
+    AdjustHeight();
     TWinControl::AlignControls(AControl, ARect);
 }
 
@@ -339,6 +350,7 @@ void TToolBar::SetButtonWidth(int AWidth) {
         return;
     FButtonWidth = AWidth;
     LayoutButtons();
+    AdjustHeight();
 }
 
 void TToolBar::SetButtonHeight(int AHeight) {
@@ -353,6 +365,14 @@ void TToolBar::SetAutoSize(bool AAutoSize) {
     if (AAutoSize == FAutoSize)
         return;
     FAutoSize = AAutoSize;
+    AdjustHeight();
+}
+
+void TToolBar::SetWrapable(bool AWrapable) {
+    if (AWrapable == FWrapable)
+        return;
+    FWrapable = AWrapable;
+    LayoutButtons();
     AdjustHeight();
 }
 
@@ -392,6 +412,7 @@ void TToolBar::ButtonsLookChanged() {
         button->PushLook();
     // Captions and images decide how wide the buttons are.
     LayoutButtons();
+    AdjustHeight();
 }
 
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {

@@ -73,7 +73,9 @@ private:
 
 // A row of tool buttons along the top of its parent (Align alTop unless set), laid out left to
 // right in their order: ButtonWidth by ButtonHeight each, separators their own width. With
-// ShowCaptions every button is as wide as the widest caption needs, ButtonWidth at least.
+// ShowCaptions every button is as wide as the widest caption needs, ButtonWidth at least. With
+// Wrapable (the default) a button that no longer fits the bar's width starts a new row; a
+// separator stays at the end of its row.
 class TToolBar : public TWinControl {
     VCL_CLASS(TToolBar, TWinControl)
 public:
@@ -92,6 +94,11 @@ public:
     // The height follows the buttons.
     [[nodiscard]] bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool AAutoSize);
+    // Buttons that do not fit the width go on to further rows, which AutoSize makes room for.
+    [[nodiscard]] bool Wrapable() const { return FWrapable; }
+    void SetWrapable(bool AWrapable);
+    // The rows the visible buttons take; 0 without any.
+    [[nodiscard]] int RowCount() const { return FRowCount; }
     // Each button shows its caption under its image.
     [[nodiscard]] bool ShowCaptions() const { return FShowCaptions; }
     void SetShowCaptions(bool AShowCaptions);
@@ -112,8 +119,9 @@ private:
     friend class TToolButton;
     void InsertButton(TToolButton* AButton);
     void RemoveButton(TToolButton* AButton);
-    // Places the buttons left to right; AdjustHeight then lets AutoSize follow them. The height
-    // is never changed while the parent aligns its children: the parent has read it already.
+    // Places the buttons left to right, row by row; AdjustHeight then lets AutoSize follow them.
+    // The parent's alignment takes the height the bar has after its own layout, so the height may
+    // change while the parent aligns it (a narrower bar needs more rows).
     void LayoutButtons();
     void AdjustHeight();
     // Puts the buttons' widgets in the buttons' order among the bar's children, which is the
@@ -125,7 +133,9 @@ private:
     std::vector<TToolButton*> FButtons;
     int FButtonWidth = 23;
     int FButtonHeight = 22;
+    int FRowCount = 0;
     bool FAutoSize = false;
+    bool FWrapable = true;
     bool FShowCaptions = false;
     bool FFlat = false;
     TCustomImageList* FImages = nullptr;

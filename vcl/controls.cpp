@@ -844,25 +844,31 @@ void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
                 return key(A) < key(B);
             return A == AControl && B != AControl;
         });
+        // A control may answer its new bounds with another size of its own (a tool bar that needs
+        // another row for its new width): what it takes is the size it has afterwards.
         for (TControl* c : list) {
             const int w = c->Width();
             const int h = c->Height();
             switch (align) {
             case alTop:
                 c->SetBounds(ARect.Left, ARect.Top, ARect.Width(), h);
-                ARect.Top += h;
+                ARect.Top += c->Height();
                 break;
             case alBottom:
                 c->SetBounds(ARect.Left, ARect.Bottom - h, ARect.Width(), h);
-                ARect.Bottom -= h;
+                if (c->Height() != h)
+                    c->SetBounds(ARect.Left, ARect.Bottom - c->Height(), ARect.Width(), c->Height());
+                ARect.Bottom -= c->Height();
                 break;
             case alLeft:
                 c->SetBounds(ARect.Left, ARect.Top, w, ARect.Height());
-                ARect.Left += w;
+                ARect.Left += c->Width();
                 break;
             case alRight:
                 c->SetBounds(ARect.Right - w, ARect.Top, w, ARect.Height());
-                ARect.Right -= w;
+                if (c->Width() != w)
+                    c->SetBounds(ARect.Right - c->Width(), ARect.Top, c->Width(), ARect.Height());
+                ARect.Right -= c->Width();
                 break;
             case alClient:
                 c->SetBounds(ARect.Left, ARect.Top, ARect.Width(), ARect.Height());

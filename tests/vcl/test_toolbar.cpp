@@ -3,6 +3,7 @@
 #include "vcl/actnlist.h"
 #include "vcl/comctrls.h"
 #include "vcl/controls_p.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/imglist.h"
 
@@ -197,6 +198,62 @@ TEST(ToolBar, ButtonsAreLaidOutLeftToRightAndTheHeightFollows) {
     delete separator;
     EXPECT_EQ(window.Bar->ButtonCount(), 2);
     EXPECT_EQ(b->Left(), 0);
+}
+
+TEST(ToolBar, ButtonsThatDoNotFitTheWidthWrapAndTheClientAreaMakesRoom) {
+    struct TCase {
+        int Width;
+        bool Wrapable;
+        int Rows;
+        TRect Last;      // where e is
+        TRect Separator; // a separator never starts a row of its own
+    };
+    const TCase cases[] = {{640, true, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)},
+                           {330, true, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)},
+                           {200, true, 2, Bounds(65, 36, 65, 36), Bounds(130, 36, 8, 36)},
+                           {150, true, 3, Bounds(0, 72, 65, 36), Bounds(65, 72, 8, 36)},
+                           {60, true, 5, Bounds(0, 144, 65, 36), Bounds(65, 144, 8, 36)},
+                           {150, false, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)},
+                           {640, true, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)}};
+    // The bar on a window, as the main window's, and on a panel, which aligns its children once
+    // for each new size.
+    for (const bool onPanel : {false, true}) {
+        TToolBarWindow window;
+        TWinControl* host = window.Form.get();
+        if (onPanel) {
+            auto* panel = new TPanel(window.Form.get());
+            panel->SetParent(window.Form.get());
+            panel->SetBevelOuter(bvNone);
+            panel->SetBounds(0, 0, 640, 400);
+            window.Bar->SetParent(panel);
+            host = panel;
+        }
+        auto* client = new TPanel(window.Form.get());
+        client->SetParent(host);
+        client->SetAlign(alClient);
+        auto* separator = new TToolButton(window.Bar);
+        separator->SetStyle(tbsSeparator);
+        separator->SetParent(window.Bar);
+        TToolButton* last = window.Button("e");
+        for (const char* caption : {"d", "c", "b", "a"})
+            window.Button(caption); // each in front: a b c d e |
+
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << (onPanel ? "panel " : "window ") << c.Width << (c.Wrapable ? " wrapable" : ""));
+            window.Bar->SetWrapable(c.Wrapable);
+            host->SetClientWidth(c.Width);
+            EXPECT_EQ(window.Bar->Width(), c.Width);
+            EXPECT_EQ(window.Bar->RowCount(), c.Rows);
+            EXPECT_EQ(window.Bar->Height(), 36 * c.Rows);
+            EXPECT_EQ(last->BoundsRect(), c.Last);
+            EXPECT_EQ(PeerOf(last)->geometry(), QRect(c.Last.Left, c.Last.Top, 65, 36));
+            EXPECT_EQ(separator->BoundsRect(), c.Separator);
+            // The rest of the host starts below the bar's last row.
+            EXPECT_EQ(client->BoundsRect(),
+                      Bounds(0, 36 * c.Rows, c.Width, host->ClientHeight() - 36 * c.Rows));
+        }
+    }
 }
 
 TEST(ToolBar, CaptionsWidenEveryButtonToTheWidestOne) {

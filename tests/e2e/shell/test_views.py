@@ -215,17 +215,30 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
         app, main, root = self.start_main()
         choose(self.a11y, app, "작업폼메뉴", "일반 작업폼 1")
         main.wait_title("appshell-일반 작업폼 1")
-        for width, height in ((1000, 700), (640, 480)):
+        # At 150 pixels two tool buttons no longer fit side by side: the bar takes a row for each,
+        # and the view starts below the last one.
+        for width, height, rows in ((1000, 700, 1), (150, 480, 3), (640, 480, 1)):
             with self.subTest(size=(width, height)):
                 self.desktop.xdotool("windowsize", main.id, width, height)
                 wait_until(lambda: tuple(main.geometry())[2:] == (width, height), 10, "the new size")
                 root = self.a11y.wait_tree(app, until=lambda r: r.has(name="frmSub1")
-                                           and r.find(name="frmSub1").extents.width == width)
+                                           and r.find(name="frmSub1").extents.width == width
+                                           and tool_bar(r).extents.height == rows * BUTTON_HEIGHT)
                 area = below_tool_bar(main, root)
-                self.assertEqual(tool_bar(root).extents.width, width)
+                bar = tool_bar(root).extents
+                self.assertEqual(bar.width, width)
+                buttons = tool_buttons(root)
+                self.assertEqual(len({b.extents.y for b in buttons}), rows, root.outline())
+                for button in buttons:  # every one whole, none cut off at the window's edge
+                    self.assertLessEqual(button.extents.right, bar.right, button.name)
+                    self.assertLessEqual(button.extents.bottom, bar.bottom, button.name)
                 self.assertEqual(root.find(name="frmSub1").extents, area, root.outline())
                 panel = root.find(name="Panel1").extents
                 self.assertEqual((panel.x, panel.y, panel.width), (area.x, area.y, width))
+                if rows > 1:
+                    self.desktop.park_pointer()
+                    main.wait_painted()
+                    main.screenshot("view-1-narrow")
         self.desktop.park_pointer()
         main.wait_painted()
         main.screenshot("view-1-resized")
