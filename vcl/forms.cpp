@@ -1136,6 +1136,10 @@ public:
     }
 
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::MouseButtonPress && AWatched->isWidgetType()) {
+            Guarded([&] { PressedOutsideMenuBar(static_cast<QWidget*>(AWatched)); });
+            return false;
+        }
         if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(AWatched);
@@ -1147,6 +1151,14 @@ public:
         // A key whose handler failed was ours all the same: it goes no further, or it would be
         // seen again on its way up, where the focus may be gone by then (a box was shown).
         return GuardedResult(true, [&] { return HandleKey(widget, *static_cast<QKeyEvent*>(AEvent)); });
+    }
+
+    void FocusMoved(QWidget* AOld, QWidget* ANow) {
+        // Alt puts the keyboard on a menu bar; where it was before is where a click elsewhere
+        // gives it back.
+        if (qobject_cast<QMenuBar*>(ANow) != nullptr)
+            FBeforeMenuBar = AOld;
+        FocusChanged(AOld, ANow);
     }
 
     static void FocusChanged(QWidget* AOld, QWidget* ANow) {
@@ -1181,6 +1193,23 @@ private:
             if (c->IsDestroying())
                 return true;
         return false;
+    }
+
+    // A press in a window whose menu bar has the keyboard (after Alt) but not on the bar: the
+    // keyboard leaves the bar, as Escape would make it, and goes back where it was. Qt would keep
+    // the bar lit and reading the keys. A press on a widget that takes the focus by a click has
+    // moved the focus already.
+    void PressedOutsideMenuBar(QWidget* ATarget) {
+        auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+        if (bar == nullptr || ATarget == bar || bar->isAncestorOf(ATarget) ||
+            ATarget->window() != bar->window())
+            return;
+        QWidget* before = FBeforeMenuBar.data();
+        if (before != nullptr && before != bar && before->window() == bar->window() && before->isVisible() &&
+            before->isEnabled())
+            before->setFocus(Qt::MenuBarFocusReason);
+        else
+            bar->clearFocus();
     }
 
     // The window control whose events a focus change on AWidget runs, or null.
@@ -1228,6 +1257,7 @@ private:
     }
 
     TAppPrivate& FPrivate;
+    QPointer<QWidget> FBeforeMenuBar;
 };
 
 TAppPrivate* TAppPrivate::Current = nullptr;
@@ -1236,13 +1266,15 @@ TAppPrivate::TAppPrivate() : Object(std::make_unique<TAppObject>(*this)) {
     Current = this;
     if (qApp != nullptr) {
         qApp->installEventFilter(Object.get());
-        QObject::connect(qApp, &QApplication::focusChanged, Object.get(), [](QWidget* AOld, QWidget* ANow) {
-            Guarded([&] {
-                // Qt is inside setFocus or a hide, and uses the widgets once the handlers are done.
-                TQtClickScope scope;
-                TAppObject::FocusChanged(AOld, ANow);
-            });
-        });
+        QObject::connect(qApp, &QApplication::focusChanged, Object.get(),
+                         [object = Object.get()](QWidget* AOld, QWidget* ANow) {
+                             Guarded([&] {
+                                 // Qt is inside setFocus or a hide, and uses the widgets once the
+                                 // handlers are done.
+                                 TQtClickScope scope;
+                                 object->FocusMoved(AOld, ANow);
+                             });
+                         });
     }
 }
 

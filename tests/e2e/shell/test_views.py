@@ -211,6 +211,42 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
 
+    def test_a_click_beside_the_menu_bar_after_alt_gives_the_keyboard_back(self):
+        # Alt lights the bar and gives it the keyboard; a click anywhere else in the window leaves
+        # it dark again, and the keys go where they went before Alt.
+        app, main, root = self.start_main()
+        main.activate()
+
+        def lit():  # pixels of the highlight's blue in the menu bar's row
+            client = main.grab(outer=False)
+            return count(client.crop(0, 0, client.width, 20), lambda rgb: rgb[2] > 150 and rgb[0] < 100)
+
+        def alt_then_click(x, y):
+            self.desktop.key("alt")
+            wait_until(lambda: lit() > 100, 10, "the menu bar's first item to be lit")
+            main.click(x, y)
+            wait_until(lambda: lit() == 0, 10, "the menu bar to be dark again")
+
+        # Nothing had the keyboard: Down after the click opens no menu.
+        area = below_tool_bar(main, root)
+        client = main.geometry()
+        alt_then_click(area.x - client.x + area.width // 2, area.y - client.y + area.height // 2)
+        self.desktop.key("Down")
+        main.sync()
+        self.assertEqual(app.popups(), [])
+
+        # The view's edit field had it: a click on its panel, which takes no focus, gives it back.
+        choose(self.a11y, app, "작업폼메뉴", "일반 작업폼 1")
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="text", states={"focused"}))
+        panel = root.find(name="Panel1").extents
+        alt_then_click(panel.x - client.x + 20, panel.y - client.y + panel.height // 2)
+        self.desktop.type_text("x")
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="text", states={"focused"}, predicate=lambda n: "x" in (n.text or "")))
+        self.assertEqual(app.popups(), [], root.outline())
+        main.screenshot("alt-then-click")
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
     def test_embedded_view_follows_the_size_of_the_main_window(self):
         app, main, root = self.start_main()
         choose(self.a11y, app, "작업폼메뉴", "일반 작업폼 1")
