@@ -283,6 +283,11 @@ def main():
             sys.exit(f"run_all: {path} is not built")
 
     started = time.monotonic()
+    phases = {}  # seconds each part took, in order
+
+    def phase_done(name):
+        phases[name] = time.monotonic() - started - sum(phases.values())
+
     root = tempfile.mkdtemp(prefix="appshell-bench-")
     desktop = Desktop(root)
     report = {}
@@ -299,6 +304,7 @@ def main():
                                   args.runs, args.settle, shots)
         report["main"] = startup(desktop, [("appshell", [nologin]), ("qt", [qt, "--no-login"])], MAIN_TITLE,
                                  args.runs, args.settle, shots)
+        phase_done("start-ups")
 
         # Pixels of every window, one side against the other.
         same = {
@@ -314,6 +320,7 @@ def main():
             same[view] = files_equal(os.path.join(shots, "appshell", view + ".png"),
                                      os.path.join(shots, "qt", view + ".png"))
         report["same_pixels"] = same
+        phase_done("pixels")
 
         # Open+close cycles, the sides alternating process by process, A B B A, many short processes:
         # how fast a process runs here drifts over seconds, whichever program it is, so a pair of
@@ -339,6 +346,7 @@ def main():
         report["cycle_pair_ratios_cpu"] = cycle_pairs_cpu
         report["cycles_us"] = cycles
         report["cycles_cpu_us"] = cycles_cpu
+        phase_done("cycles")
         # Counting instructions is not timing either: the counts run on displays of their own while
         # both sides cycle for the memory figures.
         counting = concurrent.futures.ThreadPoolExecutor(max_workers=2)
@@ -353,9 +361,10 @@ def main():
         try:
             # Memory is not timing: both sides cycle at the same time.
             # The target is the step from 1,000 cycles to --cycles; a last count beyond it only shows
-            # whether what grows settles.
+            # whether what grows settles. It is the run's longest part, so it goes on to twice
+            # --cycles, not further.
             first = min(1000, args.cycles)
-            settle = args.cycles * 4 if not args.quick and args.cycles > first else None
+            settle = args.cycles * 2 if not args.quick and args.cycles > first else None
             counts = sorted({first, args.cycles} | ({settle} if settle else set()))
             report["cycle_steps"] = {"judged": [first, args.cycles], "settle": [args.cycles, settle] if settle else None}
             running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
@@ -370,11 +379,13 @@ def main():
                 resident[side], heap[side] = figures["rss_kb"], figures["heap_kb"]
             report["cycle_rss_kb"] = resident
             report["cycle_heap_kb"] = heap
+            phase_done("memory")
             if startups is not None:
                 counted = startups.result()
                 report["instructions"] = {key: {"appshell": counted[f"{key}-appshell"], "qt": counted[f"{key}-qt"]}
                                           for key in ("login", "main")}
                 report["cycle_instructions"] = cycle_counts.result()
+                phase_done("counts (beyond the memory run)")
         finally:
             # Waits for the counts also when the memory run failed: they use the folder removed below.
             counting.shutdown(cancel_futures=True)
@@ -383,12 +394,14 @@ def main():
         scale_extra = ["--benchmark_min_time=0.02"] if args.quick else ["--benchmark_min_time=0.2"]
         report["scaling"] = {name: runs[0] for name, runs in
                              google_benchmark([scaling], scale_env, scale_extra).items()}
+        phase_done("scaling")
         if args.keep:
             shutil.copytree(shots, args.keep, dirs_exist_ok=True)
     finally:
         desktop.close()
         shutil.rmtree(root, ignore_errors=True)
     report["seconds"] = time.monotonic() - started
+    report["phase_seconds"] = phases
 
     if args.json:
         with open(args.json, "w", encoding="utf-8") as f:
@@ -574,7 +587,9 @@ def print_table(r, args):
     print("|---|---|---|---|---|")
     for what, a, b, ratio, target in rows:
         print(f"| {what} | {a} | {b} | {ratio} | {target} |")
-    print(f"\n{len(r['login']['appshell'])} start-up runs each, A B B A; benchmarks took {r['seconds']:.0f} s.")
+    parts = ", ".join(f"{name} {seconds:.0f}" for name, seconds in r.get("phase_seconds", {}).items())
+    print(f"\n{len(r['login']['appshell'])} start-up runs each, A B B A; benchmarks took {r['seconds']:.0f} s"
+          + (f" ({parts})." if parts else "."))
 
 
 if __name__ == "__main__":
