@@ -34,8 +34,17 @@ const TIdentMapEntry* TIdentMap::Find(std::string_view Name) const {
     return nullptr;
 }
 
-TMetaClass::TMetaClass(std::string_view AName, TClass AParent, TFactory AFactory)
-    : FName(AName), FParent(AParent), FFactory(AFactory) {}
+TMetaClass::TMetaClass(std::string_view AName, TClass AParent, TFactory AFactory, TPublishRoutine APublish)
+    : FName(AName), FParent(AParent), FFactory(AFactory), FPublish(APublish) {}
+
+void TMetaClass::Publish() const {
+    // Taken first: a look into the table while it is being filled sees what is there so far.
+    const TPublishRoutine routine = FPublish;
+    FPublish = nullptr;
+    // Every class reference is a non-const object (a function's static or the caller's own);
+    // only its table's first use is const.
+    routine(const_cast<TMetaClass&>(*this)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+}
 
 bool TMetaClass::InheritsFrom(TClass AClass) const {
     for (TClass c = this; c != nullptr; c = c->FParent)

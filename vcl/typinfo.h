@@ -173,8 +173,12 @@ struct TMethodInfo {
 class TMetaClass {
 public:
     using TFactory = TComponent* (*)(TComponent* AOwner);
+    // Fills the class's published table (see TPublisher).
+    using TPublishRoutine = void (*)(TMetaClass&);
 
-    TMetaClass(std::string_view AName, TClass AParent, TFactory AFactory);
+    // APublish, when given, runs on the first look into the table, not before: a program pays
+    // for the tables of the classes it reads, however many it registers.
+    TMetaClass(std::string_view AName, TClass AParent, TFactory AFactory, TPublishRoutine APublish = nullptr);
     TMetaClass(const TMetaClass&) = delete;
     TMetaClass& operator=(const TMetaClass&) = delete;
 
@@ -193,9 +197,18 @@ public:
     [[nodiscard]] const TFieldInfo* FindField(std::string_view AName) const;
     [[nodiscard]] const TMethodInfo* FindMethod(std::string_view AName) const;
     // Only what this class itself declares, in declaration order.
-    [[nodiscard]] const std::vector<TPropInfo>& OwnProperties() const { return FProps; }
-    [[nodiscard]] const std::vector<TFieldInfo>& OwnFields() const { return FFields; }
-    [[nodiscard]] const std::vector<TMethodInfo>& OwnMethods() const { return FMethods; }
+    [[nodiscard]] const std::vector<TPropInfo>& OwnProperties() const {
+        Published();
+        return FProps;
+    }
+    [[nodiscard]] const std::vector<TFieldInfo>& OwnFields() const {
+        Published();
+        return FFields;
+    }
+    [[nodiscard]] const std::vector<TMethodInfo>& OwnMethods() const {
+        Published();
+        return FMethods;
+    }
 
     // Used while a class publishes its table (see TPublisher): each adds an entry and returns it
     // for the publisher to complete. ADescribe, when given, fills in the entry's kind from its type.
@@ -204,9 +217,17 @@ public:
     void AddMethod(TMethodInfo AInfo);
 
 private:
+    void Published() const {
+        if (FPublish != nullptr)
+            Publish();
+    }
+    void Publish() const;
+
     std::string FName;
     TClass FParent;
     TFactory FFactory;
+    // Until the table is filled. Class references belong to the user-interface thread.
+    mutable TPublishRoutine FPublish;
     std::vector<TPropInfo> FProps;
     std::vector<TFieldInfo> FFields;
     std::vector<TMethodInfo> FMethods;
@@ -427,20 +448,18 @@ TClass ParentOf() {
         return C::inherited::StaticClass();
 }
 
-template <class C>
-TClass MakeClass(std::string_view AName, void (*APublish)(TPublisher<C>&)) {
+template <class C, void (*APublish)(TPublisher<C>&)>
+void PublishInto(TMetaClass& AMeta) {
+    TPublisher<C> p(AMeta);
+    APublish(p);
+}
+
+template <class C, void (*APublish)(TPublisher<C>&)>
+TClass MakeClass(std::string_view AName) {
     // Built once, on first use, so that class references never depend on the order in which
-    // static objects of different files are initialised.
-    // Publishing may ask for this very class reference again (a property typed as the class or a
-    // descendant): the inner request gets the reference while its table is still being filled.
-    // Class references belong to the user-interface thread, so a plain flag is enough.
-    static TMetaClass meta(AName, ParentOf<C>(), FactoryOf<C>());
-    static bool published = false;
-    if (!published) {
-        published = true;
-        TPublisher<C> p(meta);
-        APublish(p);
-    }
+    // static objects of different files are initialised. The table is filled on its first use;
+    // filling it may ask for class references (a property typed as a class), this one included.
+    static TMetaClass meta(AName, ParentOf<C>(), FactoryOf<C>(), &PublishInto<C, APublish>);
     return &meta;
 }
 } // namespace detail
@@ -450,7 +469,7 @@ TClass MakeClass(std::string_view AName, void (*APublish)(TPublisher<C>&)) {
 #define VCL_PUBLISH(Cls)                                                                                     \
     static void VclPublish_##Cls(::vcl::TPublisher<Cls>& p);                                                 \
     ::vcl::TClass Cls::StaticClass() {                                                                       \
-        return ::vcl::detail::MakeClass<Cls>(#Cls, &VclPublish_##Cls);                                       \
+        return ::vcl::detail::MakeClass<Cls, &VclPublish_##Cls>(#Cls);                                       \
     }                                                                                                        \
     static void VclPublish_##Cls([[maybe_unused]] ::vcl::TPublisher<Cls>& p)
 

@@ -66,6 +66,15 @@ protected:
     }
 };
 
+// Counts how often its table is filled; one of its properties refers to its own class.
+int GLazyTableFillings = 0;
+class TLazyTable : public TWidgetA {
+    VCL_CLASS(TLazyTable, TWidgetA)
+public:
+    using TWidgetA::TWidgetA;
+    TLazyTable* FNext = nullptr;
+};
+
 struct TReceiver : TObject {
     TObject* LastSender = nullptr;
     int Calls = 0;
@@ -92,6 +101,10 @@ VCL_PUBLISH(TWidgetB) {
     p.Property("Size", &TWidgetB::Size2, &TWidgetB::SetSize2);
 }
 VCL_PUBLISH(THolder) {}
+VCL_PUBLISH(TLazyTable) {
+    ++GLazyTableFillings;
+    p.Property("Next", &TLazyTable::FNext);
+}
 namespace other {
 VCL_PUBLISH(TWidgetA) {}
 } // namespace other
@@ -148,6 +161,25 @@ TEST(PublishedTable, LookupIsCaseBlindAndNearestFirst) {
     SetPropValue(&b, "TEXT", TValue(std::string("한글")));
     EXPECT_EQ(b.Text(), "한글");
     EXPECT_EQ(TWidgetB::StaticClass()->FindProperty("onping")->Kind, TTypeKind::Method);
+}
+
+TEST(PublishedTable, IsFilledOnItsFirstUseOnlyAndOnce) {
+    // Registering the class and making an instance leave the table as it is: a program pays for
+    // the tables it reads.
+    TClass lazy = classid<TLazyTable>();
+    RegisterClass(lazy);
+    auto instance = std::make_unique<TLazyTable>(nullptr);
+    EXPECT_EQ(GLazyTableFillings, 0);
+
+    const TPropInfo* next = lazy->FindProperty("next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->PropClass, lazy);               // asked for while its own table was being filled
+    EXPECT_NE(lazy->FindProperty("Size"), nullptr); // the ancestor's table, filled on the way
+    EXPECT_EQ(lazy->OwnProperties().size(), 1U);
+    SetPropValue(instance.get(), "Next", TValue(static_cast<TObject*>(instance.get())));
+    EXPECT_EQ(instance->FNext, instance.get());
+    EXPECT_EQ(GLazyTableFillings, 1);
+    UnRegisterClass(lazy);
 }
 
 TEST(PublishedTable, MethodPropRoundTripAndFiring) {
