@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace vcl {
@@ -1140,6 +1141,24 @@ public:
             Guarded([&] { PressedOutsideMenuBar(static_cast<QWidget*>(AWatched)); });
             return false;
         }
+        if (AEvent->type() == QEvent::FocusIn && qobject_cast<QMenuBar*>(AWatched) != nullptr) {
+            // Qt ends the bar's keyboard mode when its window goes inactive, and gives the bar the
+            // focus again when the window comes back: the bar would hold the keyboard and read no
+            // key.
+            if (static_cast<QFocusEvent*>(AEvent)->reason() == Qt::ActiveWindowFocusReason) {
+                FMenuBarReactivated = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, bar = QPointer<QMenuBar>(static_cast<QMenuBar*>(AWatched))] {
+                        Guarded([&] {
+                            if (bar != nullptr && bar->hasFocus())
+                                GiveBackFromMenuBar(bar);
+                        });
+                    },
+                    Qt::QueuedConnection);
+            }
+            return false;
+        }
         if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(AWatched);
@@ -1156,7 +1175,7 @@ public:
     void FocusMoved(QWidget* AOld, QWidget* ANow) {
         // Alt puts the keyboard on a menu bar; where it was before is where a click elsewhere
         // gives it back.
-        if (qobject_cast<QMenuBar*>(ANow) != nullptr)
+        if (qobject_cast<QMenuBar*>(ANow) != nullptr && !std::exchange(FMenuBarReactivated, false))
             FBeforeMenuBar = AOld;
         FocusChanged(AOld, ANow);
     }
@@ -1204,6 +1223,12 @@ private:
         if (bar == nullptr || ATarget == bar || bar->isAncestorOf(ATarget) ||
             ATarget->window() != bar->window())
             return;
+        GiveBackFromMenuBar(bar);
+    }
+
+    // The keyboard goes from ABar back to where it was before Alt, or nowhere.
+    void GiveBackFromMenuBar(QMenuBar* ABar) {
+        QWidget* bar = ABar;
         QWidget* before = FBeforeMenuBar.data();
         if (before != nullptr && before != bar && before->window() == bar->window() && before->isVisible() &&
             before->isEnabled())
@@ -1258,6 +1283,7 @@ private:
 
     TAppPrivate& FPrivate;
     QPointer<QWidget> FBeforeMenuBar;
+    bool FMenuBarReactivated = false;
 };
 
 TAppPrivate* TAppPrivate::Current = nullptr;

@@ -241,9 +241,23 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
         panel = root.find(name="Panel1").extents
         alt_then_click(panel.x - client.x + 20, panel.y - client.y + panel.height // 2)
         self.desktop.type_text("x")
-        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="text", states={"focused"}, predicate=lambda n: "x" in (n.text or "")))
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="text", states={"focused"},
+                                                              predicate=lambda n: "x" in (n.text or "")))
         self.assertEqual(app.popups(), [], root.outline())
         main.screenshot("alt-then-click")
+
+        # The window goes inactive while the bar has the keyboard and comes back: Qt gives the bar
+        # the focus again but reads no keys with it; the keys go to the field once more.
+        self.desktop.key("alt")
+        wait_until(lambda: lit() > 100, 10, "the menu bar's first item to be lit")
+        self.desktop.park_pointer()
+        self.desktop.xdotool("click", 1)  # on the empty desktop
+        wait_until(lambda: self.desktop.active_window() != main.id, 10, "the window to go inactive")
+        main.activate()
+        self.desktop.type_text("y")
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="text", states={"focused"},
+                                                              predicate=lambda n: "xy" in (n.text or "")))
+        self.assertEqual(lit(), 0)
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
 
