@@ -332,7 +332,9 @@ void TToolBar::StackButtons() {
 }
 
 void TToolBar::AdjustHeight() {
-    if (!FAutoSize || IsLoading() || IsDestroying())
+    // Along the left or right edge, or filling the client area, the parent decides the height.
+    if (!FAutoSize || IsLoading() || IsDestroying() || Align() == alLeft || Align() == alRight ||
+        Align() == alClient)
         return;
     if (FRowCount > 0)
         SetHeight(FRowCount * FButtonHeight);

@@ -208,51 +208,87 @@ TEST(ToolBar, ButtonsThatDoNotFitTheWidthWrapAndTheClientAreaMakesRoom) {
         TRect Last;      // where e is
         TRect Separator; // a separator never starts a row of its own
     };
+    // Each case sets the width first, then Wrapable, so that Wrapable on its own lays out again.
     const TCase cases[] = {{640, true, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)},
                            {330, true, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)},
+                           {325, true, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)}, // e just fits
+                           {324, true, 2, Bounds(0, 36, 65, 36), Bounds(65, 36, 8, 36)},
                            {200, true, 2, Bounds(65, 36, 65, 36), Bounds(130, 36, 8, 36)},
-                           {150, true, 3, Bounds(0, 72, 65, 36), Bounds(65, 72, 8, 36)},
                            {60, true, 5, Bounds(0, 144, 65, 36), Bounds(65, 144, 8, 36)},
+                           {150, true, 3, Bounds(0, 72, 65, 36), Bounds(65, 72, 8, 36)},
                            {150, false, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)},
+                           {150, true, 3, Bounds(0, 72, 65, 36), Bounds(65, 72, 8, 36)},
                            {640, true, 1, Bounds(260, 0, 65, 36), Bounds(325, 0, 8, 36)}};
-    // The bar on a window, as the main window's, and on a panel, which aligns its children once
-    // for each new size.
-    for (const bool onPanel : {false, true}) {
-        TToolBarWindow window;
-        TWinControl* host = window.Form.get();
-        if (onPanel) {
-            auto* panel = new TPanel(window.Form.get());
-            panel->SetParent(window.Form.get());
-            panel->SetBevelOuter(bvNone);
-            panel->SetBounds(0, 0, 640, 400);
-            window.Bar->SetParent(panel);
-            host = panel;
-        }
-        auto* client = new TPanel(window.Form.get());
-        client->SetParent(host);
-        client->SetAlign(alClient);
-        auto* separator = new TToolButton(window.Bar);
-        separator->SetStyle(tbsSeparator);
-        separator->SetParent(window.Bar);
-        TToolButton* last = window.Button("e");
-        for (const char* caption : {"d", "c", "b", "a"})
-            window.Button(caption); // each in front: a b c d e |
+    // The bar along the top of a window, as the main window's, and along the top and the bottom
+    // of a panel, which aligns its children once for each new size.
+    for (const TAlign align : {alTop, alBottom}) {
+        for (const bool onPanel : {false, true}) {
+            if (align == alBottom && !onPanel)
+                continue;
+            TToolBarWindow window;
+            TWinControl* host = window.Form.get();
+            if (onPanel) {
+                auto* panel = new TPanel(window.Form.get());
+                panel->SetParent(window.Form.get());
+                panel->SetBevelOuter(bvNone);
+                panel->SetBounds(0, 0, 640, 400);
+                window.Bar->SetParent(panel);
+                host = panel;
+            }
+            window.Bar->SetAlign(align);
+            auto* client = new TPanel(window.Form.get());
+            client->SetParent(host);
+            client->SetAlign(alClient);
+            auto* separator = new TToolButton(window.Bar);
+            separator->SetStyle(tbsSeparator);
+            separator->SetParent(window.Bar);
+            TToolButton* last = window.Button("e");
+            for (const char* caption : {"d", "c", "b", "a"})
+                window.Button(caption); // each in front: a b c d e |
 
-        for (const TCase& c : cases) {
-            SCOPED_TRACE(testing::Message()
-                         << (onPanel ? "panel " : "window ") << c.Width << (c.Wrapable ? " wrapable" : ""));
-            window.Bar->SetWrapable(c.Wrapable);
-            host->SetClientWidth(c.Width);
-            EXPECT_EQ(window.Bar->Width(), c.Width);
-            EXPECT_EQ(window.Bar->RowCount(), c.Rows);
-            EXPECT_EQ(window.Bar->Height(), 36 * c.Rows);
-            EXPECT_EQ(last->BoundsRect(), c.Last);
-            EXPECT_EQ(PeerOf(last)->geometry(), QRect(c.Last.Left, c.Last.Top, 65, 36));
-            EXPECT_EQ(separator->BoundsRect(), c.Separator);
-            // The rest of the host starts below the bar's last row.
-            EXPECT_EQ(client->BoundsRect(),
-                      Bounds(0, 36 * c.Rows, c.Width, host->ClientHeight() - 36 * c.Rows));
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << (onPanel ? "panel " : "window ") << (align == alTop ? "top " : "bottom ")
+                             << c.Width << (c.Wrapable ? " wrapable" : ""));
+                host->SetClientWidth(c.Width);
+                window.Bar->SetWrapable(c.Wrapable);
+                const int height = 36 * c.Rows;
+                EXPECT_EQ(window.Bar->Width(), c.Width);
+                EXPECT_EQ(window.Bar->RowCount(), c.Rows);
+                EXPECT_EQ(window.Bar->Height(), height);
+                EXPECT_EQ(last->BoundsRect(), c.Last);
+                EXPECT_EQ(PeerOf(last)->geometry(), QRect(c.Last.Left, c.Last.Top, 65, 36));
+                EXPECT_EQ(separator->BoundsRect(), c.Separator);
+                // The rest of the host is beside the bar's rows.
+                const int rest = host->ClientHeight() - height;
+                EXPECT_EQ(window.Bar->Top(), align == alTop ? 0 : rest);
+                EXPECT_EQ(client->BoundsRect(), Bounds(0, align == alTop ? height : 0, c.Width, rest));
+            }
+
+            // Whatever changes the buttons' width changes the rows, and the height follows.
+            host->SetClientWidth(200);
+            window.Bar->SetButtonWidth(100); // two a row
+            EXPECT_EQ(window.Bar->RowCount(), 3);
+            EXPECT_EQ(window.Bar->Height(), 108);
+            last->SetCaption("일반 작업폼 1 이라는 아주 긴 이름"); // wider than half the bar
+            EXPECT_EQ(window.Bar->RowCount(), 5);
+            EXPECT_EQ(window.Bar->Height(), 180);
+            EXPECT_EQ(client->Height(), host->ClientHeight() - 180);
         }
+    }
+}
+
+TEST(ToolBar, AlongASideOrFillingTheClientAreaTheBarTakesTheHeightItsParentGives) {
+    for (const TAlign align : {alLeft, alRight, alClient}) {
+        SCOPED_TRACE(static_cast<int>(align));
+        TToolBarWindow window;
+        window.Bar->SetAlign(align);
+        window.Bar->SetWidth(65);
+        for (const char* caption : {"c", "b", "a"})
+            window.Button(caption);
+        EXPECT_EQ(window.Bar->Height(), window.Form->ClientHeight());
+        window.Form->SetClientHeight(300);
+        EXPECT_EQ(window.Bar->Height(), 300);
     }
 }
 
