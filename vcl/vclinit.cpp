@@ -10,11 +10,26 @@
 #include "vcl/stdctrls.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
 
 namespace vcl {
 
 namespace {
 QApplication* OwnedQtApplication = nullptr;
+std::unique_ptr<QTranslator> QtTexts;
+
+// The system speaks Korean, and so do the texts of Qt's own widgets (an edit field's context
+// menu), where Qt's translations are installed.
+void LoadQtTexts() {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    QtTexts = std::move(translator);
+}
 
 // Every class a description may name.
 void RegisterLayerClasses() {
@@ -34,6 +49,7 @@ void InitPlatform(int& argc, char** argv) {
         OwnedQtApplication = new QApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    LoadQtTexts();
     Application = new TApplication(nullptr);
     RegisterLayerClasses();
     RegisterCommandClasses();
@@ -46,6 +62,10 @@ void DonePlatform() {
     // Peers whose deletion waited for the loop go before the Qt application does.
     if (qApp != nullptr)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (QtTexts != nullptr) {
+        QCoreApplication::removeTranslator(QtTexts.get());
+        QtTexts.reset();
+    }
     delete OwnedQtApplication;
     OwnedQtApplication = nullptr;
 }

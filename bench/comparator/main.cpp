@@ -3,6 +3,8 @@
 #include "qtwindows.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstring>
 
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
     // The menu bar stays inside its window, also where a desktop offers a global menu.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    // Qt's own texts in Korean, as the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     const QString title = qtcmp::TitleFromExeName(QString::fromLocal8Bit(argv[0]));
 
     if (login) {

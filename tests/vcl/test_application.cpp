@@ -5,8 +5,12 @@
 #include "vcl/forms_testing.h"
 #include "vcl/stdctrls.h"
 
+#include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TTitleCase{"Hangul", "주문관리.EXE", "주문관리"}, TTitleCase{"OneCharacter", "Q", "Q"},
                       TTitleCase{"NothingBeforeDot", "/opt/.hidden", ""}, TTitleCase{"Empty", "", ""}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Application, QtsOwnTextsAreKoreanToo) {
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    const QString undo = menu->actions().first()->text();
+    EXPECT_TRUE(std::any_of(undo.begin(), undo.end(), [](QChar C) {
+        return C.unicode() >= 0xAC00 && C.unicode() <= 0xD7A3;
+    })) << undo.toStdString();
+}
 
 TEST(Application, DefaultTitleComesFromTheProgramFile) {
     EXPECT_EQ(Application->Title(), TitleFromExeName(Application->ExeName()));
