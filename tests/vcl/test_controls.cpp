@@ -6,11 +6,15 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/forms_testing.h"
+#include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -307,6 +311,61 @@ std::string SelectedText(const TEdit* AEdit) {
 
 void ActivateWindow(const TCustomForm* AForm) {
     QApplication::setActiveWindow(detail::TControlAccess::Peer(AForm));
+}
+
+// After Alt the menu bar holds the keyboard. A press beside the bar gives it back to the field that
+// had it, or to nothing when that field has gone, been hidden or been disabled since.
+TEST(MenuBarKeyboard, APressBesideTheBarGivesTheKeyboardBackWhereItWas) {
+    struct TCase {
+        const char* Name;
+        void (*Spoil)(TEdit*& AField);
+        bool Back;
+    };
+    const TCase cases[] = {{"as it was", [](TEdit*&) {}, true},
+                           {"hidden", [](TEdit*& AField) { AField->SetVisible(false); }, false},
+                           {"disabled", [](TEdit*& AField) { AField->SetEnabled(false); }, false},
+                           {"destroyed",
+                            [](TEdit*& AField) {
+                                delete AField;
+                                AField = nullptr;
+                            },
+                            false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(nullptr);
+        auto* menu = new TMainMenu(&form);
+        auto* item = new TMenuItem(&form);
+        item->SetCaption("기본메뉴");
+        menu->Items()->Add(item);
+        form.SetMenu(menu);
+        auto* field = AddTo<TEdit>(&form, alNone, 121, 21);
+        auto* panel = AddTo<TPanel>(&form, alBottom, 100, 50);
+        form.Show();
+        Application->ProcessMessages();
+        ActivateWindow(&form);
+        ASSERT_EQ(vt::FocusedControl(), field);
+        QWidget* fieldWidget = QApplication::focusWidget();
+
+        // Alt on its own, as the keyboard sends it.
+        for (const auto& [type, modifiers] :
+             {std::pair{QEvent::ShortcutOverride, Qt::AltModifier},
+              std::pair{QEvent::KeyPress, Qt::AltModifier}, std::pair{QEvent::KeyRelease, Qt::NoModifier}}) {
+            QKeyEvent key(type, Qt::Key_Alt, modifiers);
+            QApplication::sendEvent(QApplication::focusWidget(), &key);
+        }
+        ASSERT_NE(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr);
+
+        c.Spoil(field);
+        QWidget* target = detail::TControlAccess::Peer(panel);
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(QApplication::focusWidget(), c.Back ? fieldWidget : nullptr);
+        if (c.Back) {
+            EXPECT_EQ(vt::FocusedControl(), field);
+        }
+    }
 }
 
 // With AutoSelect the focus that comes from elsewhere (the window's first activation, the
