@@ -256,6 +256,12 @@ private:
         switch (P.Kind) {
         case TTypeKind::Integer:
             if (V.Kind == TDescValueKind::Integer) {
+                if (V.Integer < P.IntegerLow() || V.Integer > P.IntegerHigh()) {
+                    Fault(V.Line, Format("%s expects a number from %s to %s, not %s", P.Name,
+                                         std::to_string(P.IntegerLow()), std::to_string(P.IntegerHigh()),
+                                         std::to_string(V.Integer)));
+                    return false;
+                }
                 APlan.Value = V.Integer;
                 return true;
             }

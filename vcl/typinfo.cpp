@@ -2,6 +2,9 @@
 
 #include "vcl/classes.h"
 
+#include <limits>
+#include <string>
+
 namespace vcl {
 
 VCL_PUBLISH(TObject) {}
@@ -99,7 +102,26 @@ TFieldInfo& TMetaClass::AddField(std::string_view AName, TClass AFieldClass) {
     return info;
 }
 
+std::int64_t TPropInfo::IntegerLow() const {
+    if (!IntegerSigned)
+        return 0;
+    if (IntegerBytes == 0 || IntegerBytes >= sizeof(std::int64_t))
+        return std::numeric_limits<std::int64_t>::min();
+    return -(std::int64_t{1} << (IntegerBytes * 8 - 1));
+}
+
+std::int64_t TPropInfo::IntegerHigh() const {
+    const int bits = IntegerBytes * 8 - (IntegerSigned ? 1 : 0);
+    if (IntegerBytes == 0 || bits >= 63)
+        return std::numeric_limits<std::int64_t>::max();
+    return (std::int64_t{1} << bits) - 1;
+}
+
 namespace detail {
+void RaiseOutOfRange(std::int64_t AValue) {
+    throw EPropertyError(Format("%s is out of range", std::to_string(AValue)));
+}
+
 void SetReadOnly(const TAccessor&, TObject*, const TValue&) {
     throw EPropertyError("Property is read-only");
 }

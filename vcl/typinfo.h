@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -140,10 +141,18 @@ struct TPropInfo {
     TClass PropClass = nullptr;        // Class: the class the referenced object must have
     TSignatureId Signature = nullptr;  // Method: the event's handler signature
     bool Owned = false; // Class: a sub-object of its holder (Font), set through its own properties
+    // Integer: the width of the member's type in bytes (0: unknown) and its sign, which bound the
+    // values it takes.
+    std::uint8_t IntegerBytes = 0;
+    bool IntegerSigned = true;
     TGetRoutine GetRoutine = nullptr;
     TAccessor Getter;
     TSetRoutine SetRoutine = nullptr;
     TAccessor Setter;
+
+    // The values an Integer property's type holds.
+    [[nodiscard]] std::int64_t IntegerLow() const;
+    [[nodiscard]] std::int64_t IntegerHigh() const;
 
     // Self is an instance of the publishing class or of a descendant.
     [[nodiscard]] TValue Get(const TObject* Self) const { return GetRoutine(Getter, Self); }
@@ -254,14 +263,22 @@ TValue ToValue(const T& V) {
         static_assert(sizeof(B) == 0, "unsupported property type");
 }
 
+// EPropertyError: a number that the property's type cannot hold.
+[[noreturn]] void RaiseOutOfRange(std::int64_t AValue);
+
 template <class T>
 T FromValue(const TValue& V) {
     using B = Bare<T>;
     if constexpr (std::is_same_v<B, bool>)
         return std::get<bool>(V);
-    else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>)
-        return static_cast<B>(std::get<std::int64_t>(V));
-    else if constexpr (std::is_same_v<B, std::string>)
+    else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>) {
+        const std::int64_t value = std::get<std::int64_t>(V);
+        using U = typename std::conditional_t<std::is_enum_v<B>, std::underlying_type<B>,
+                                              std::type_identity<B>>::type;
+        if (!std::in_range<U>(value))
+            RaiseOutOfRange(value);
+        return static_cast<B>(value);
+    } else if constexpr (std::is_same_v<B, std::string>)
         return std::get<std::string>(V);
     else if constexpr (IsTSet<B>::value)
         return B::FromBits(static_cast<std::uint64_t>(std::get<std::int64_t>(V)));
@@ -280,7 +297,11 @@ void DescribeType(TPropInfo& Info) {
         Info.Kind = TTypeKind::Enumeration;
         Info.Enum = &TEnumTraits<B>::Info();
     } else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>) {
+        using U = typename std::conditional_t<std::is_enum_v<B>, std::underlying_type<B>,
+                                              std::type_identity<B>>::type;
         Info.Kind = TTypeKind::Integer;
+        Info.IntegerBytes = sizeof(U);
+        Info.IntegerSigned = std::is_signed_v<U>;
     } else if constexpr (std::is_same_v<B, std::string>) {
         Info.Kind = TTypeKind::String;
     } else if constexpr (IsTSet<B>::value) {

@@ -182,6 +182,21 @@ TEST(PublishedTable, IsFilledOnItsFirstUseOnlyAndOnce) {
     UnRegisterClass(lazy);
 }
 
+TEST(PublishedTable, ANumberItsTypeCannotHoldIsRefusedAndChangesNothing) {
+    TWidgetA a(nullptr);
+    SetPropValue(&a, "Size", TValue(std::int64_t{-2147483648}));
+    EXPECT_EQ(a.Size(), -2147483647 - 1);
+    for (const std::int64_t value :
+         {std::int64_t{4294967616}, std::int64_t{2147483648}, std::int64_t{-2147483649}}) {
+        SCOPED_TRACE(value);
+        EXPECT_THROW(SetPropValue(&a, "Size", TValue(value)), EPropertyError);
+        EXPECT_EQ(a.Size(), -2147483647 - 1);
+    }
+    const TPropInfo* size = TWidgetA::StaticClass()->FindProperty("Size");
+    EXPECT_EQ(size->IntegerLow(), -2147483648LL);
+    EXPECT_EQ(size->IntegerHigh(), 2147483647LL);
+}
+
 TEST(PublishedTable, MethodPropRoundTripAndFiring) {
     TWidgetA a(nullptr);
     TReceiver r;

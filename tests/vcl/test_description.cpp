@@ -589,6 +589,8 @@ const TFaultCase FaultCases[] = {
      "an object's name is given before its class (\"Name: TClass {\"), not as a property", true},
     {"property_set_twice.form", 4, "caption is set twice in Edit1 (first on line 3)", true},
     {"wrong_value_type.form", 3, "Left expects a number, not a string", true},
+    {"number_beyond_the_type.form", 3, "Left expects a number from -2147483648 to 2147483647, not 4294967616",
+     true},
     {"unknown_enum_identifier.form", 3, "dalMiddle is not an identifier of TDtAlign (for Align)", true},
     {"unknown_integer_identifier.form", 2, "dclNoSuchColour is not an identifier of TDtColor (for Color)",
      true},
