@@ -244,6 +244,8 @@ private:
         }
         if (FPos < FText.size() && IsIdentChar(FText[FPos]))
             Fail("a number runs into a name without a space");
+        if (FPos + 1 < FText.size() && FText[FPos] == '.' && IsDigit(FText[FPos + 1]))
+            Fail("numbers are whole: a fraction cannot be given");
         if (overflow)
             Fail("number out of range");
         T.Kind = TTok::Integer;

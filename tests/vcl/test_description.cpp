@@ -572,6 +572,7 @@ const TFaultCase FaultCases[] = {
     {"syntax_text_after_root.form", 4,
      "syntax error: expected the end of the text after the root object, found the name frmMore", true},
     {"syntax_number_out_of_range.form", 3, "syntax error: number out of range", true},
+    {"syntax_fraction.form", 3, "syntax error: numbers are whole: a fraction cannot be given", true},
     {"syntax_single_slash.form", 2, "syntax error: a comment starts with '#' or '//'", true},
     {"syntax_lone_surrogate.form", 2, "syntax error: \\u: a high surrogate must be followed by a low one",
      true},
