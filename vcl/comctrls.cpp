@@ -75,10 +75,8 @@ void TToolButton::SetStyle(TToolButtonStyle AStyle) {
         detail::TControlAccess::NeedPeer(this);
     }
     PushLook();
-    if (TToolBar* bar = ToolBar()) {
+    if (TToolBar* bar = ToolBar())
         bar->LayoutButtons();
-        bar->AdjustHeight();
-    }
 }
 
 void TToolButton::SetImageIndex(int AImageIndex) {
@@ -147,10 +145,8 @@ void TToolButton::SetVisible(bool AVisible) {
     if (AVisible == Visible())
         return;
     TGraphicControl::SetVisible(AVisible);
-    if (TToolBar* bar = ToolBar()) {
+    if (TToolBar* bar = ToolBar())
         bar->LayoutButtons();
-        bar->AdjustHeight();
-    }
 }
 
 void TToolButton::CreatePeer(detail::TPeerParams& AParams) {
@@ -207,10 +203,8 @@ int TToolButton::NaturalWidth() const {
 // What the button needs may have changed the width of every button.
 void TToolButton::SizeChanged() {
     TToolBar* bar = ToolBar();
-    if (bar != nullptr && bar->ShowCaptions() && !IsSeparator()) {
+    if (bar != nullptr && bar->ShowCaptions() && !IsSeparator())
         bar->LayoutButtons();
-        bar->AdjustHeight();
-    }
 }
 
 void TToolButton::PushLook() {
@@ -271,13 +265,11 @@ void TToolBar::InsertButton(TToolButton* AButton) {
     else
         FButtons.insert(FButtons.begin(), AButton);
     LayoutButtons();
-    AdjustHeight();
 }
 
 void TToolBar::RemoveButton(TToolButton* AButton) {
     std::erase(FButtons, AButton);
     LayoutButtons();
-    AdjustHeight();
 }
 
 int TToolBar::ButtonsWidth() const {
@@ -310,6 +302,7 @@ void TToolBar::LayoutButtons() {
         FRowCount = row + 1;
     }
     StackButtons();
+    AdjustHeight();
 }
 
 void TToolBar::StackButtons() {
@@ -343,7 +336,6 @@ void TToolBar::AdjustHeight() {
 void TToolBar::AlignControls(TControl* AControl, TRect& ARect) {
     // A new width may need another number of rows.
     LayoutButtons();
-    AdjustHeight();
     TWinControl::AlignControls(AControl, ARect);
 }
 
@@ -352,7 +344,6 @@ void TToolBar::SetButtonWidth(int AWidth) {
         return;
     FButtonWidth = AWidth;
     LayoutButtons();
-    AdjustHeight();
 }
 
 void TToolBar::SetButtonHeight(int AHeight) {
@@ -360,7 +351,6 @@ void TToolBar::SetButtonHeight(int AHeight) {
         return;
     FButtonHeight = AHeight;
     LayoutButtons();
-    AdjustHeight();
 }
 
 void TToolBar::SetAutoSize(bool AAutoSize) {
@@ -375,7 +365,6 @@ void TToolBar::SetWrapable(bool AWrapable) {
         return;
     FWrapable = AWrapable;
     LayoutButtons();
-    AdjustHeight();
 }
 
 void TToolBar::SetShowCaptions(bool AShowCaptions) {
@@ -414,7 +403,6 @@ void TToolBar::ButtonsLookChanged() {
         button->PushLook();
     // Captions and images decide how wide the buttons are.
     LayoutButtons();
-    AdjustHeight();
 }
 
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -428,7 +416,6 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
 void TToolBar::Loaded() {
     TWinControl::Loaded();
     LayoutButtons();
-    AdjustHeight();
 }
 
 // --- Registration --------------------------------------------------------------------------------

@@ -119,7 +119,7 @@ private:
     friend class TToolButton;
     void InsertButton(TToolButton* AButton);
     void RemoveButton(TToolButton* AButton);
-    // Places the buttons left to right, row by row; AdjustHeight then lets AutoSize follow them.
+    // Places the buttons left to right, row by row, and lets AutoSize follow them (AdjustHeight).
     // The parent's alignment takes the height the bar has after its own layout, so the height may
     // change while the parent aligns it (a narrower bar needs more rows).
     void LayoutButtons();

@@ -1228,13 +1228,12 @@ private:
 
     // The keyboard goes from ABar back to where it was before Alt, or nowhere.
     void GiveBackFromMenuBar(QMenuBar* ABar) {
-        QWidget* bar = ABar;
         QWidget* before = FBeforeMenuBar.data();
-        if (before != nullptr && before != bar && before->window() == bar->window() && before->isVisible() &&
-            before->isEnabled())
+        if (before != nullptr && before != ABar && before->window() == ABar->window() &&
+            before->isVisible() && before->isEnabled())
             before->setFocus(Qt::MenuBarFocusReason);
         else
-            bar->clearFocus();
+            ABar->clearFocus();
     }
 
     // The window control whose events a focus change on AWidget runs, or null.

@@ -263,6 +263,11 @@ TValue ToValue(const T& V) {
         static_assert(sizeof(B) == 0, "unsupported property type");
 }
 
+// The integer type behind an integral or enumeration property type.
+template <class B>
+using IntegerOf =
+    typename std::conditional_t<std::is_enum_v<B>, std::underlying_type<B>, std::type_identity<B>>::type;
+
 // EPropertyError: a number that the property's type cannot hold.
 [[noreturn]] void RaiseOutOfRange(std::int64_t AValue);
 
@@ -273,9 +278,7 @@ T FromValue(const TValue& V) {
         return std::get<bool>(V);
     else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>) {
         const std::int64_t value = std::get<std::int64_t>(V);
-        using U = typename std::conditional_t<std::is_enum_v<B>, std::underlying_type<B>,
-                                              std::type_identity<B>>::type;
-        if (!std::in_range<U>(value))
+        if (!std::in_range<IntegerOf<B>>(value))
             RaiseOutOfRange(value);
         return static_cast<B>(value);
     } else if constexpr (std::is_same_v<B, std::string>)
@@ -297,11 +300,9 @@ void DescribeType(TPropInfo& Info) {
         Info.Kind = TTypeKind::Enumeration;
         Info.Enum = &TEnumTraits<B>::Info();
     } else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>) {
-        using U = typename std::conditional_t<std::is_enum_v<B>, std::underlying_type<B>,
-                                              std::type_identity<B>>::type;
         Info.Kind = TTypeKind::Integer;
-        Info.IntegerBytes = sizeof(U);
-        Info.IntegerSigned = std::is_signed_v<U>;
+        Info.IntegerBytes = sizeof(IntegerOf<B>);
+        Info.IntegerSigned = std::is_signed_v<IntegerOf<B>>;
     } else if constexpr (std::is_same_v<B, std::string>) {
         Info.Kind = TTypeKind::String;
     } else if constexpr (IsTSet<B>::value) {
