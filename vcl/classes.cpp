@@ -270,6 +270,14 @@ TClass GetClass(std::string_view AClassName) {
     return it == Registry().end() ? nullptr : it->second;
 }
 
+std::vector<TClass> RegisteredClasses() {
+    std::vector<TClass> classes;
+    classes.reserve(Registry().size());
+    for (const auto& entry : Registry())
+        classes.push_back(entry.second);
+    return classes;
+}
+
 TClass FindClass(std::string_view AClassName) {
     TClass c = GetClass(AClassName);
     if (c == nullptr)

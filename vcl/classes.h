@@ -278,6 +278,8 @@ void UnRegisterClass(TClass AClass);
 TClass FindClass(std::string_view AClassName);
 // The same, or null.
 TClass GetClass(std::string_view AClassName);
+// Every registered class, in no particular order.
+std::vector<TClass> RegisteredClasses();
 
 namespace detail {
 // Changes whenever a class is registered or withdrawn; what was looked up under an older value may

@@ -71,6 +71,83 @@ std::string KindText(const TDescValue& V) {
     return "?";
 }
 
+// The fewest one-character edits (insert, delete, replace, swap of two neighbours) that turn A into
+// B, ASCII case ignored.
+std::size_t EditDistance(std::string_view A, std::string_view B) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<std::size_t> before(B.size() + 1);
+    std::vector<std::size_t> last(B.size() + 1);
+    std::vector<std::size_t> row(B.size() + 1);
+    for (std::size_t j = 0; j <= B.size(); ++j)
+        last[j] = j;
+    for (std::size_t i = 1; i <= A.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= B.size(); ++j) {
+            const bool same = lower(A[i - 1]) == lower(B[j - 1]);
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lower(A[i - 1]) == lower(B[j - 2]) && lower(A[i - 2]) == lower(B[j - 1]))
+                row[j] = std::min(row[j], before[j - 2] + 1);
+        }
+        std::swap(before, last);
+        std::swap(last, row);
+    }
+    return last[B.size()];
+}
+
+// "did you mean X?" for the candidate nearest to a misspelt name, or "" when none is near enough to
+// be what was meant: a quarter of the name's letters may be wrong, one at least and three at most.
+std::string DidYouMean(std::string_view AName, const std::vector<std::string_view>& ACandidates) {
+    std::size_t best = std::clamp<std::size_t>((AName.size() + 2) / 4, 1, 3) + 1;
+    std::string_view nearest;
+    for (const std::string_view candidate : ACandidates) {
+        const std::size_t distance = EditDistance(AName, candidate);
+        if (distance < best || (distance == best && !nearest.empty() && candidate < nearest)) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest.empty() ? std::string() : Format("did you mean %s?", nearest);
+}
+
+std::vector<std::string_view> PropertyNames(TClass AClass) {
+    std::vector<std::string_view> names;
+    for (TClass c = AClass; c != nullptr; c = c->ClassParent())
+        for (const TPropInfo& p : c->OwnProperties())
+            names.push_back(p.Name);
+    return names;
+}
+
+std::vector<std::string_view> MethodNames(TClass AClass) {
+    std::vector<std::string_view> names;
+    for (TClass c = AClass; c != nullptr; c = c->ClassParent())
+        for (const TMethodInfo& m : c->OwnMethods())
+            names.push_back(m.Name);
+    return names;
+}
+
+std::vector<std::string_view> IdentifierNames(const TPropInfo& P) {
+    std::vector<std::string_view> names;
+    if (P.Enum != nullptr)
+        names = P.Enum->Names;
+    if (P.Idents != nullptr)
+        for (const TIdentMapEntry& e : P.Idents->Entries)
+            names.push_back(e.Name);
+    return names;
+}
+
+// A class that no module registered: a misspelling, or a class that nobody registered.
+std::string ClassNote(std::string_view AName, bool AComponentsOnly) {
+    std::vector<std::string_view> names;
+    for (TClass c : RegisteredClasses())
+        if (!AComponentsOnly || (c->IsComponentClass() && c->CanCreate()))
+            names.push_back(c->ClassName());
+    std::string note = DidYouMean(AName, names);
+    if (note.empty())
+        note = "a description knows the classes that the program's modules register while they are "
+               "initialised (RegisterClass; a view's class, RegisterView)";
+    return note;
+}
+
 bool IsNil(const TDescValue& V) {
     return V.Kind == TDescValueKind::Identifier && SameText(V.Text, "nil");
 }
@@ -90,7 +167,8 @@ public:
         if (FRootClass == nullptr) {
             FRootClass = GetClass(FTree.ClassName);
             if (FRootClass == nullptr)
-                Fault(FTree.Line, Format(msg::ClassNotFound, FTree.ClassName));
+                Fault(FTree.Line, Format(msg::ClassNotFound, FTree.ClassName),
+                      ClassNote(FTree.ClassName, false));
         } else if (!NamesClassOrAncestor(FRootClass, FTree.ClassName)) {
             Fault(FTree.Line,
                   Format("the description is of class %s, which is not %s or one of its ancestors",
@@ -114,7 +192,9 @@ public:
     [[nodiscard]] TClass RootClass() const { return FRootClass; }
 
 private:
-    void Fault(int ALine, std::string AReason) { Faults.push_back({ALine, std::move(AReason)}); }
+    void Fault(int ALine, std::string AReason, std::string ANote = {}) {
+        Faults.push_back({ALine, std::move(AReason), std::move(ANote)});
+    }
 
     static bool NamesClassOrAncestor(TClass AClass, std::string_view AName) {
         for (TClass c = AClass; c != nullptr; c = c->ClassParent())
@@ -128,7 +208,8 @@ private:
         node.Object = &AObject;
         node.Class = GetClass(AObject.ClassName);
         if (node.Class == nullptr) {
-            Fault(AObject.Line, Format(msg::ClassNotFound, AObject.ClassName));
+            Fault(AObject.Line, Format(msg::ClassNotFound, AObject.ClassName),
+                  ClassNote(AObject.ClassName, true));
         } else if (!node.Class->IsComponentClass() || !node.Class->CanCreate()) {
             Fault(AObject.Line,
                   Format("%s is not a component class that a description can create", AObject.ClassName));
@@ -231,7 +312,8 @@ private:
                 Fault(A.Line,
                       A.Path.size() == 1
                           ? Format("%s has no property %s", cls->ClassName(), A.Path[i])
-                          : Format("%s has no property %s (in %s)", cls->ClassName(), A.Path[i], pathText));
+                          : Format("%s has no property %s (in %s)", cls->ClassName(), A.Path[i], pathText),
+                      DidYouMean(A.Path[i], PropertyNames(cls)));
                 return false;
             }
             APlan.Path.push_back(info);
@@ -268,8 +350,10 @@ private:
             if (V.Kind == TDescValueKind::Identifier && P.Idents != nullptr) {
                 const TIdentMapEntry* e = P.Idents->Find(V.Text);
                 if (e == nullptr) {
-                    Fault(V.Line, Format("%s is not an identifier of %s (for %s)", V.Text, P.Idents->TypeName,
-                                         P.Name));
+                    Fault(
+                        V.Line,
+                        Format("%s is not an identifier of %s (for %s)", V.Text, P.Idents->TypeName, P.Name),
+                        DidYouMean(V.Text, IdentifierNames(P)));
                     return false;
                 }
                 APlan.Value = e->Value;
@@ -297,7 +381,8 @@ private:
                 const int ordinal = P.Enum->ValueOf(V.Text);
                 if (ordinal < 0) {
                     Fault(V.Line,
-                          Format("%s is not an identifier of %s (for %s)", V.Text, P.Enum->TypeName, P.Name));
+                          Format("%s is not an identifier of %s (for %s)", V.Text, P.Enum->TypeName, P.Name),
+                          DidYouMean(V.Text, IdentifierNames(P)));
                     return false;
                 }
                 APlan.Value = std::int64_t{ordinal};
@@ -345,14 +430,17 @@ private:
                 return false; // the root's class is already a fault
             APlan.Handler = FRootClass->FindMethod(V.Text);
             if (APlan.Handler == nullptr) {
-                Fault(V.Line, Format("handler %s not found: %s publishes no method of that name", V.Text,
-                                     FRootClass->ClassName()));
+                Fault(V.Line,
+                      Format("handler %s not found: %s publishes no method of that name", V.Text,
+                             FRootClass->ClassName()),
+                      DidYouMean(V.Text, MethodNames(FRootClass)));
                 return false;
             }
             if (APlan.Handler->Signature != P.Signature) {
                 Fault(V.Line,
-                      Format("handler %s of %s does not fit %s: its parameters differ from the event's",
-                             APlan.Handler->Name, FRootClass->ClassName(), P.Name));
+                      Format("handler %s of %s does not fit %s: it takes (%s), and the event passes (%s)",
+                             APlan.Handler->Name, FRootClass->ClassName(), P.Name,
+                             APlan.Handler->Signature->Parameters, P.Signature->Parameters));
                 return false;
             }
             return true;
@@ -374,7 +462,8 @@ private:
             }
             if (ordinal < 0 || ordinal >= 64) {
                 Fault(item.Line,
-                      Format("%s is not an identifier of %s (for %s)", item.Text, typeName, P.Name));
+                      Format("%s is not an identifier of %s (for %s)", item.Text, typeName, P.Name),
+                      DidYouMean(item.Text, IdentifierNames(P)));
                 return false;
             }
             bits |= std::uint64_t{1} << static_cast<unsigned>(ordinal);
@@ -393,6 +482,14 @@ private:
             CollectNames(child);
     }
 
+    [[nodiscard]] std::vector<std::string_view> ComponentNames() const {
+        std::vector<std::string_view> names;
+        names.reserve(FNames.size());
+        for (const auto& entry : FNames)
+            names.push_back(entry.second->Object->Name);
+        return names;
+    }
+
     void ResolveReferences(TPlanNode& ANode) {
         for (TPlanAssign& a : ANode.Assigns) {
             if (!a.IsReference || a.ReferenceName.empty())
@@ -400,7 +497,8 @@ private:
             const auto it = FNames.find(LowerCaseAscii(a.ReferenceName));
             if (it == FNames.end()) {
                 Fault(a.Line,
-                      Format("%s: no component named %s in the description", a.PathText, a.ReferenceName));
+                      Format("%s: no component named %s in the description", a.PathText, a.ReferenceName),
+                      DidYouMean(a.ReferenceName, ComponentNames()));
                 continue;
             }
             const TPlanNode* target = it->second;
@@ -681,7 +779,7 @@ std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TCl
     try {
         return TPlan(ASource, ARootClass).Faults;
     } catch (const EDescriptionError& e) { // a syntax error: the text has no tree to plan
-        return {{e.Line(), e.Reason()}};
+        return {{e.Line(), e.Reason(), {}}};
     }
 }
 
@@ -707,6 +805,8 @@ int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const TDescriptionFault& f : CheckDescription(TDescription{source, text})) {
             AOut << source << ':' << f.Line << ": error: " << f.Reason << '\n';
+            if (!f.Note.empty())
+                AOut << source << ':' << f.Line << ": note: " << f.Note << '\n';
             ++faults;
         }
     }

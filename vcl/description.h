@@ -94,6 +94,7 @@ void ReadComponent(TComponent* ARoot, const TDescription& ASource);
 struct TDescriptionFault {
     int Line = 0;
     std::string Reason;
+    std::string Note; // how it may be mended, when that can be told: "did you mean Caption?"
 };
 
 // Every fault that ReadComponent would find from the class tables alone, without creating anything:

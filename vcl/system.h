@@ -85,12 +85,39 @@ inline THandlerRef MakeMethod(TObject* Data, TCodePointer Code) {
 }
 
 // An identity for a handler signature, so that a form description can refuse to bind a handler of
-// the wrong shape to an event. The by-name access to event properties does not check it.
-using TSignatureId = const void*;
+// the wrong shape to an event. The by-name access to event properties does not check it. Parameters
+// spells the parameter types as the compiler names them ("vcl::TObject*, bool&"), for messages.
+struct TSignature {
+    std::string_view Parameters;
+};
+using TSignatureId = const TSignature*;
+
+namespace detail {
+constexpr std::string_view Enclosed(std::string_view AText, std::string_view AOpen, char AClose) {
+    const std::size_t from = AText.find(AOpen);
+    const std::size_t to = AText.rfind(AClose);
+    if (from == std::string_view::npos || to == std::string_view::npos || to < from + AOpen.size())
+        return {};
+    return AText.substr(from + AOpen.size(), to - from - AOpen.size());
+}
+
+// The parameter pack out of the compiler's name of this function: GCC writes
+// "... [with A = {vcl::TObject*, bool&}; ...]", Clang "... [A = <vcl::TObject *, bool &>]".
+template <class... A>
+constexpr std::string_view ParameterTypes() {
+    const std::string_view name = __PRETTY_FUNCTION__;
+    if (const std::string_view gcc = Enclosed(name, "A = {", '}'); gcc.data() != nullptr)
+        return gcc;
+    if (const std::string_view clang = Enclosed(name, "A = <", '>'); clang.data() != nullptr)
+        return clang;
+    return "?";
+}
+} // namespace detail
+
 template <class... A>
 TSignatureId SignatureOf() {
-    static const char tag = 0;
-    return &tag;
+    static constexpr TSignature Signature{detail::ParameterTypes<A...>()};
+    return &Signature;
 }
 
 template <auto Method>

@@ -551,7 +551,8 @@ struct TFaultCase {
     const char* File;
     int Line;
     const char* Reason;
-    bool FoundByCheck; // false: only a live object can refuse it
+    bool FoundByCheck;     // false: only a live object can refuse it
+    const char* Note = ""; // what the check adds on how to mend it
 };
 
 const TFaultCase FaultCases[] = {
@@ -577,12 +578,16 @@ const TFaultCase FaultCases[] = {
     {"syntax_lone_surrogate.form", 2, "syntax error: \\u: a high surrogate must be followed by a low one",
      true},
     {"syntax_invalid_utf8.form", 2, "syntax error: a string that is not valid UTF-8", true},
-    {"unknown_class.form", 3, "Class TNoSuchControl not found", true},
+    {"unknown_class.form", 3, "Class TNoSuchControl not found", true,
+     "a description knows the classes that the program's modules register while they are initialised "
+     "(RegisterClass; a view's class, RegisterView)"},
+    {"misspelt_class.form", 3, "Class TDtEditt not found", true, "did you mean TDtEdit?"},
     {"not_a_component_class.form", 3, "TDtFont is not a component class that a description can create", true},
     {"root_class_mismatch.form", 1,
      "the description is of class TDtRoot, which is not TDtForm or one of its ancestors", true},
-    {"unknown_property.form", 3, "TDtEdit has no property Captoin", true},
-    {"unknown_sub_property.form", 2, "TDtFont has no property Nmae (in Font.Nmae)", true},
+    {"unknown_property.form", 3, "TDtEdit has no property Captoin", true, "did you mean Caption?"},
+    {"unknown_sub_property.form", 2, "TDtFont has no property Nmae (in Font.Nmae)", true,
+     "did you mean Name?"},
     {"not_a_sub_object.form", 3, "Caption is not a sub-object, so Caption.Text cannot be set through it",
      true},
     {"sub_object_assigned.form", 3, "Font is a sub-object: set its properties (Font.<property> = ...)", true},
@@ -593,6 +598,8 @@ const TFaultCase FaultCases[] = {
     {"number_beyond_the_type.form", 3, "Left expects a number from -2147483648 to 2147483647, not 4294967616",
      true},
     {"unknown_enum_identifier.form", 3, "dalMiddle is not an identifier of TDtAlign (for Align)", true},
+    {"misspelt_enum_identifier.form", 3, "dalClinet is not an identifier of TDtAlign (for Align)", true,
+     "did you mean dalClient?"},
     {"unknown_integer_identifier.form", 2, "dclNoSuchColour is not an identifier of TDtColor (for Color)",
      true},
     {"number_for_enumeration.form", 3, "Align expects an identifier of TDtAlign, not a number", true},
@@ -604,14 +611,17 @@ const TFaultCase FaultCases[] = {
     {"string_list_with_identifier.form", 4, "Items is a list of strings; the identifier bbb is not a string",
      true},
     {"handler_not_found.form", 3, "handler Edit1Clik not found: TDtForm publishes no method of that name",
-     true},
+     true, "did you mean Edit1Click?"},
     {"handler_wrong_signature.form", 3,
-     "handler FormClose of TDtForm does not fit OnClick: its parameters differ from the event's", true},
+     "handler FormClose of TDtForm does not fit OnClick: it takes (vcl::TObject*, vcl::TCloseAction&), and "
+     "the event passes (vcl::TObject*)",
+     true},
     {"handler_given_a_string.form", 3, "OnClick expects the name of a handler method, or nil, not a string",
      true},
     {"field_wrong_class.form", 2, "field Edit1 of TDtForm holds a TDtEdit, and Edit1 is a TDtButton", true},
     {"field_without_component.form", 1, "field Edit1 of TDtForm names no component of the description", true},
-    {"unresolved_reference.form", 2, "Menu: no component named MainMenu2 in the description", true},
+    {"unresolved_reference.form", 2, "Menu: no component named MainMenu2 in the description", true,
+     "did you mean MainMenu1?"},
     {"reference_wrong_class.form", 2, "Menu expects a TDtMenu, and Edit1 is a TDtEdit", true},
     {"duplicate_name.form", 4, "a component named edit1 already exists (line 2)", true},
     {"setter_refuses.form", 4, "Width cannot be negative (-5)", false},
@@ -647,6 +657,7 @@ TEST_P(DescriptionFaultTest, TheCheckFindsTheSameFaultWithoutBuilding) {
     ASSERT_EQ(faults.size(), 1U) << "one fault per fixture";
     EXPECT_EQ(faults[0].Line, c.Line);
     EXPECT_EQ(faults[0].Reason, c.Reason);
+    EXPECT_EQ(faults[0].Note, c.Note);
 }
 
 std::string FaultCaseName(const ::testing::TestParamInfo<TFaultCase>& AInfo) {
@@ -907,6 +918,9 @@ TEST_F(DescriptionTest, CheckingFilesReportsCompilerStyleLinesRelativeToTheRoot)
                                              out);
     EXPECT_EQ(faults, 2);
     EXPECT_EQ(out.str(), "descriptions/unknown_class.form:3: error: Class TNoSuchControl not found\n"
+                         "descriptions/unknown_class.form:3: note: a description knows the classes that the "
+                         "program's modules register while they are initialised (RegisterClass; a view's "
+                         "class, RegisterView)\n"
                          "descriptions/no_such_file.form: error: cannot read the description\n");
 }
 
@@ -922,7 +936,8 @@ TEST_F(DescriptionTest, TheCheckProgramsExitCodes) {
     const char* faulty[] = {"check", "--root", fixtures.c_str(), good.c_str(), bad.c_str()};
     EXPECT_EQ(RunDescriptionCheck(5, faulty, out), 1);
     EXPECT_EQ(out.str(), "descriptions/handler_not_found.form:3: error: handler Edit1Clik not found: TDtForm "
-                         "publishes no method of that name\n");
+                         "publishes no method of that name\n"
+                         "descriptions/handler_not_found.form:3: note: did you mean Edit1Click?\n");
     const char* wrong[] = {"check", "--verbose"};
     std::ostringstream usage;
     EXPECT_EQ(RunDescriptionCheck(2, wrong, usage), 2);

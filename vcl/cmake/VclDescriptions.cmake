@@ -64,11 +64,17 @@ function(vcl_add_descriptions target)
   target_include_directories(${target} PRIVATE "${out_dir}")
 
   if(ARG_CHECK_WITH)
+    # No display is needed, and none may be there while building. Qt also wants a private runtime
+    # directory, and notes on every run that it made up one where the build's session has none.
+    set(runtime_dir "${CMAKE_BINARY_DIR}/vcl-check-runtime")
+    if(NOT IS_DIRECTORY "${runtime_dir}")
+      file(MAKE_DIRECTORY "${runtime_dir}")
+      file(CHMOD "${runtime_dir}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    endif()
     set(stamp "${out_dir}/${target}.checked")
     add_custom_command(
       OUTPUT "${stamp}"
-      # No display is needed, and none may be there while building.
-      COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen
+      COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "XDG_RUNTIME_DIR=${runtime_dir}"
               "$<TARGET_FILE:${ARG_CHECK_WITH}>" --root "${PROJECT_SOURCE_DIR}" ${sources}
       COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
       DEPENDS ${ARG_CHECK_WITH} ${sources}
