@@ -1,0 +1,162 @@
+# Installs a build's "Development" component and builds the program in consumer/ against it.
+#
+#   cmake -DBUILD_DIR=<build> -DCONFIG=<config> -DCONSUMER=<consumer source> -DWORK=<scratch dir>
+#         -DGENERATOR=<generator> -DMAKE_PROGRAM=<make program> -DCXX_COMPILER=<compiler>
+#         -DQT6_DIR=<Qt6 package dir> -P check_package.cmake
+#
+# 1. The component alone goes into <scratch>/prefix: the libraries, headers and package files, no
+#    program; no private header, and every header the installed ones include is installed too.
+# 2. A copy of the consumer is configured with only that prefix to find appshell in, and built:
+#    its description is compiled and checked by its own check program, named from its own root.
+# 3. The program opens its view from the main window's tool bar on the offscreen platform, and ends.
+# 4. A misspelt property in the copy's description fails the next build with "file:line: error:".
+cmake_policy(VERSION 3.25)
+foreach(var BUILD_DIR CONSUMER WORK GENERATOR CXX_COMPILER QT6_DIR)
+  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
+    message(FATAL_ERROR "check_package.cmake: -D${var}=... is missing")
+  endif()
+endforeach()
+
+set(prefix "${WORK}/prefix")
+set(source "${WORK}/src")
+set(build "${WORK}/build")
+# A hung step fails the test instead of holding up the run.
+set(deadline 300)
+
+# run(<out_rc> <out_output> [QUIET] COMMAND <command>...): runs the command and prints it with its
+# output (with QUIET, the output only when the command fails); sets <out_rc> and <out_output>.
+function(run out_rc out_output)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "QUIET" "" "COMMAND")
+  list(JOIN ARG_COMMAND " " shown)
+  message("$ ${shown}")
+  execute_process(COMMAND ${ARG_COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output
+                  TIMEOUT ${deadline})
+  string(STRIP "${output}" output)
+  if(output AND (NOT ARG_QUIET OR NOT rc EQUAL 0))
+    message("${output}")
+  endif()
+  set(${out_rc} "${rc}" PARENT_SCOPE)
+  set(${out_output} "${output}" PARENT_SCOPE)
+endfunction()
+
+function(fail)
+  string(JOIN "" text ${ARGN})
+  message(FATAL_ERROR "FAIL: ${text}")
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+unset(ENV{DESTDIR}) # it would move the whole tree below another root
+
+# 1. The component on its own.
+set(config_args "")
+if(CONFIG)
+  set(config_args --config "${CONFIG}")
+endif()
+run(rc output QUIET COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+    --component Development ${config_args})
+if(NOT rc EQUAL 0)
+  fail("cmake --install --component Development exited with ${rc}")
+endif()
+foreach(absent bin share)
+  if(EXISTS "${prefix}/${absent}")
+    fail("the Development component installed ${prefix}/${absent}; the program's files are not part of it")
+  endif()
+endforeach()
+foreach(file lib/cmake/appshell/appshellConfig.cmake lib/cmake/appshell/appshellConfigVersion.cmake
+             lib/cmake/appshell/VclDescriptions.cmake lib/cmake/appshell/VclDescriptionHeader.cmake)
+  if(NOT EXISTS "${prefix}/${file}")
+    fail("missing: ${prefix}/${file}")
+  endif()
+endforeach()
+file(GLOB_RECURSE headers RELATIVE "${prefix}/include" "${prefix}/include/*")
+if(NOT headers)
+  fail("no headers under ${prefix}/include")
+endif()
+foreach(header IN LISTS headers)
+  if(header MATCHES "_p\\.h$")
+    fail("private header installed: include/${header}")
+  endif()
+  # The project's own includes are quoted and rooted at the include folder.
+  file(STRINGS "${prefix}/include/${header}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
+    if(NOT EXISTS "${prefix}/include/${included}")
+      fail("include/${header} includes \"${included}\", which is not installed")
+    endif()
+  endforeach()
+endforeach()
+
+# 2. The consumer, built from a copy so that step 4 can spoil its description.
+file(COPY "${CONSUMER}/" DESTINATION "${source}")
+set(configure_args -S "${source}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
+                   "-DCMAKE_PREFIX_PATH=${prefix}" "-DQt6_DIR=${QT6_DIR}")
+if(MAKE_PROGRAM)
+  list(APPEND configure_args "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
+endif()
+if(CONFIG)
+  list(APPEND configure_args "-DCMAKE_BUILD_TYPE=${CONFIG}")
+endif()
+run(rc output QUIET COMMAND "${CMAKE_COMMAND}" ${configure_args})
+if(NOT rc EQUAL 0)
+  fail("configuring the consumer exited with ${rc}")
+endif()
+file(STRINGS "${build}/CMakeCache.txt" found REGEX "^appshell_DIR:")
+if(NOT found STREQUAL "appshell_DIR:PATH=${prefix}/lib/cmake/appshell")
+  fail("the consumer found appshell elsewhere: ${found}")
+endif()
+
+run(rc output COMMAND "${CMAKE_COMMAND}" --build "${build}" ${config_args})
+if(NOT rc EQUAL 0)
+  fail("building the consumer exited with ${rc}")
+endif()
+if(NOT output MATCHES "Checking the form descriptions of greeter_views")
+  fail("the consumer's build did not check its description")
+endif()
+# The helpers work in the consumer's own trees: the check's runtime folder in its build, the
+# description named from its source root.
+if(NOT IS_DIRECTORY "${build}/vcl-check-runtime")
+  fail("no ${build}/vcl-check-runtime: the check did not use the consumer's build folder")
+endif()
+file(READ "${build}/descriptions/fmGreeter.form.h" generated)
+string(FIND "${generated}" "TDescription fmGreeter_form{\"views/fmGreeter.form\"" at)
+if(at EQUAL -1)
+  fail("descriptions/fmGreeter.form.h does not name views/fmGreeter.form from the consumer's root")
+endif()
+
+# 3. The program, on its own until it ends.
+set(program "${build}/greeter")
+if(NOT EXISTS "${program}")
+  set(program "${build}/${CONFIG}/greeter")
+endif()
+run(rc output COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen
+    "XDG_RUNTIME_DIR=${build}/vcl-check-runtime" "${program}" --open-view)
+if(NOT rc EQUAL 0)
+  fail("greeter --open-view exited with ${rc}")
+endif()
+
+# 4. A misspelt property: the build fails and names the line.
+set(form "${source}/views/fmGreeter.form")
+file(READ "${form}" text)
+set(property "Caption = \"인사\"") # the button's, the only one of that text
+string(FIND "${text}" "${property}" at)
+if(at EQUAL -1)
+  fail("${form} has no ${property} to misspell")
+endif()
+string(SUBSTRING "${text}" 0 ${at} before)
+math(EXPR after "${at} + 7") # past "Caption"
+string(SUBSTRING "${text}" ${after} -1 after)
+file(WRITE "${form}" "${before}Captoin${after}")
+string(REGEX MATCHALL "\n" newlines "${before}")
+list(LENGTH newlines line)
+math(EXPR line "${line} + 1")
+
+run(rc output COMMAND "${CMAKE_COMMAND}" --build "${build}" ${config_args})
+if(rc EQUAL 0)
+  fail("the consumer built with a misspelt property in its description")
+endif()
+set(expected "views/fmGreeter.form:${line}: error: TButton has no property Captoin")
+string(FIND "${output}" "${expected}" at)
+if(at EQUAL -1)
+  fail("the failed build did not report \"${expected}\"")
+endif()
+message("the installed package builds, checks and runs a program outside the source tree")
