@@ -55,7 +55,8 @@ QIcon IconOf(const TCustomImageList* AList, int AIndex) {
 namespace {
 
 [[noreturn]] void PictureError(std::size_t ALine, const std::string& AReason) {
-    throw EConvertError(Format("Pictures line %d: %s", static_cast<int>(ALine + 1), AReason));
+    throw ETextLineError(Format("Pictures line %d: %s", static_cast<int>(ALine + 1), AReason),
+                         static_cast<int>(ALine));
 }
 
 bool IsBlank(std::string_view S) {
