@@ -602,12 +602,9 @@ public:
             ApplyReferences(FPlan);
             if (!FTrial)
                 BindFields(FPlan);
-            for (const TPlanNode* node : FCreated) {
-                FLine = node->Object->Line;
-                Instance(*node)->EndLoading();
-            }
-            FLine = FPlan.Object->Line;
-            FRoot->EndLoading();
+            for (const TPlanNode* node : FCreated)
+                EndLoading(*node);
+            EndLoading(FPlan);
         } catch (const EDescriptionError&) {
             // A nested description (a component that reads its own) names its own text and line.
             Rollback();
@@ -666,6 +663,29 @@ private:
         return holder;
     }
 
+    // A fault in one line of a list of strings is named by the line of the text that holds it.
+    void NameLineWithin(const TPlanAssign& A, const ETextLineError& E) {
+        if (A.Lines != nullptr && E.Line() >= 0 && std::cmp_less(E.Line(), A.Lines->Items.size()))
+            FLine = A.Lines->Items[static_cast<std::size_t>(E.Line())].Line;
+    }
+
+    // What an object refuses once it is loaded is its own; a fault in a line of its only list of
+    // strings is named by that line.
+    void EndLoading(const TPlanNode& ANode) {
+        FLine = ANode.Object->Line;
+        try {
+            Instance(ANode)->EndLoading();
+        } catch (const ETextLineError& e) {
+            const TPlanAssign* only = nullptr;
+            for (const TPlanAssign& a : ANode.Assigns)
+                if (a.Lines != nullptr)
+                    only = only == nullptr ? &a : nullptr;
+            if (only != nullptr)
+                NameLineWithin(*only, e);
+            throw;
+        }
+    }
+
     // A stand-in root has no handlers to give, and not the properties its descendants add.
     [[nodiscard]] bool Skips(const TPlanNode& ANode, const TPlanAssign& A) const {
         if (!FTrial)
@@ -687,9 +707,7 @@ private:
                 else
                     a.Path.back()->Set(holder, a.Value);
             } catch (const ETextLineError& e) {
-                // Named by the line of the text that holds it, not by the property's.
-                if (a.Lines != nullptr && e.Line() >= 0 && std::cmp_less(e.Line(), a.Lines->Items.size()))
-                    FLine = a.Lines->Items[static_cast<std::size_t>(e.Line())].Line;
+                NameLineWithin(a, e);
                 throw;
             }
         }
