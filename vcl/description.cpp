@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <unordered_map>
+#include <utility>
 
 namespace vcl {
 
@@ -33,6 +34,7 @@ struct TPlanAssign {
     bool IsReference = false;
     std::string ReferenceName;         // empty for nil
     const TPlanNode* Target = nullptr; // the referenced object, once names are known
+    const TDescValue* Lines = nullptr; // a list of strings: its items, whose lines a fault may name
 };
 
 struct TPlanNode {
@@ -55,6 +57,7 @@ struct TPlan {
     std::vector<TDescriptionFault> Faults;
     int NodeCount = 0;
     TPlanNode Root;
+    TClass RootClass = nullptr; // the class planned for, or null when it is unknown (a fault)
 };
 
 std::string KindText(const TDescValue& V) {
@@ -403,6 +406,7 @@ private:
                     lines.push_back(item.Text);
                 }
                 APlan.Value = std::move(lines);
+                APlan.Lines = &V;
                 return true;
             }
             return Mismatch(V, P, "a list of strings, [\"...\", ...]");
@@ -569,15 +573,22 @@ TPlan::TPlan(const TDescription& ASource, TClass ARootClass) : Tree(ParseDescrip
     planner.Build(Root);
     Faults = std::move(planner.Faults);
     NodeCount = planner.NodeCount();
+    RootClass = planner.RootClass();
 }
+
+// How a plan is executed: on the root it was made for, or on a stand-in for it (an ancestor of
+// its class), which takes only the properties of its own class and neither fields nor handlers.
+enum class TReading : std::uint8_t { Live, Trial };
 
 // Executes a plan on a live root. Line is kept current so that whatever a live object raises is
 // reported against the part of the text that caused it.
 class TReader {
 public:
-    TReader(TComponent* ARoot, const TDescription& ASource, const TPlan& APlan)
+    TReader(TComponent* ARoot, const TDescription& ASource, const TPlan& APlan,
+            TReading AReading = TReading::Live)
         : FRoot(ARoot), FSource(ASource), FPlan(APlan.Root), FInitialCount(ARoot->ComponentCount()),
-          FInstances(static_cast<std::size_t>(APlan.NodeCount), nullptr) {}
+          FInstances(static_cast<std::size_t>(APlan.NodeCount), nullptr),
+          FTrial(AReading == TReading::Trial) {}
 
     void Run() {
         FLine = FPlan.Object->Line;
@@ -589,13 +600,11 @@ public:
             for (const TPlanNode& child : FPlan.Children)
                 Create(child, FRoot);
             ApplyReferences(FPlan);
-            BindFields(FPlan);
-            for (const TPlanNode* node : FCreated) {
-                FLine = node->Object->Line;
-                Instance(*node)->EndLoading();
-            }
-            FLine = FPlan.Object->Line;
-            FRoot->EndLoading();
+            if (!FTrial)
+                BindFields(FPlan);
+            for (const TPlanNode* node : FCreated)
+                EndLoading(*node);
+            EndLoading(FPlan);
         } catch (const EDescriptionError&) {
             // A nested description (a component that reads its own) names its own text and line.
             Rollback();
@@ -654,22 +663,59 @@ private:
         return holder;
     }
 
+    // A fault in one line of a list of strings is named by the line of the text that holds it.
+    void NameLineWithin(const TPlanAssign& A, const ETextLineError& E) {
+        if (A.Lines != nullptr && E.Line() >= 0 && std::cmp_less(E.Line(), A.Lines->Items.size()))
+            FLine = A.Lines->Items[static_cast<std::size_t>(E.Line())].Line;
+    }
+
+    // What an object refuses once it is loaded is its own; a fault in a line of its only list of
+    // strings is named by that line.
+    void EndLoading(const TPlanNode& ANode) {
+        FLine = ANode.Object->Line;
+        try {
+            Instance(ANode)->EndLoading();
+        } catch (const ETextLineError& e) {
+            const TPlanAssign* only = nullptr;
+            for (const TPlanAssign& a : ANode.Assigns)
+                if (a.Lines != nullptr)
+                    only = only == nullptr ? &a : nullptr;
+            if (only != nullptr)
+                NameLineWithin(*only, e);
+            throw;
+        }
+    }
+
+    // A stand-in root has no handlers to give, and not the properties its descendants add.
+    [[nodiscard]] bool Skips(const TPlanNode& ANode, const TPlanAssign& A) const {
+        if (!FTrial)
+            return false;
+        if (A.Handler != nullptr)
+            return true;
+        return &ANode == &FPlan && FRoot->ClassType()->FindProperty(A.Path.front()->Name) != A.Path.front();
+    }
+
     void ApplyProperties(const TPlanNode& ANode) {
         for (const TPlanAssign& a : ANode.Assigns) {
-            if (a.IsReference)
+            if (a.IsReference || Skips(ANode, a))
                 continue;
             FLine = a.Line;
             TObject* holder = Holder(Instance(ANode), a);
-            if (a.Handler != nullptr)
-                a.Path.back()->Set(holder, TValue(MakeMethod(FRoot, a.Handler->Code)));
-            else
-                a.Path.back()->Set(holder, a.Value);
+            try {
+                if (a.Handler != nullptr)
+                    a.Path.back()->Set(holder, TValue(MakeMethod(FRoot, a.Handler->Code)));
+                else
+                    a.Path.back()->Set(holder, a.Value);
+            } catch (const ETextLineError& e) {
+                NameLineWithin(a, e);
+                throw;
+            }
         }
     }
 
     void ApplyReferences(const TPlanNode& ANode) {
         for (const TPlanAssign& a : ANode.Assigns) {
-            if (!a.IsReference)
+            if (!a.IsReference || Skips(ANode, a))
                 continue;
             FLine = a.Line;
             TObject* target = a.Target != nullptr ? Instance(*a.Target) : nullptr;
@@ -713,7 +759,22 @@ private:
     std::vector<TComponent*> FInstances; // by plan node
     std::vector<const TPlanNode*> FCreated;
     std::vector<const TFieldInfo*> FBound;
+    const bool FTrial;
 };
+
+// A root to try a description of AClass on: the nearest of its classes that publishes no fields
+// and no handlers of its own and whose new instance owns nothing yet (a class that reads a
+// description when it is made would read this one twice). Null when there is none.
+std::unique_ptr<TComponent> StandIn(TClass AClass) {
+    for (TClass c = AClass; c != nullptr; c = c->ClassParent()) {
+        if (!c->IsComponentClass() || !c->CanCreate() || !c->OwnFields().empty() || !c->OwnMethods().empty())
+            continue;
+        std::unique_ptr<TComponent> root(c->Create(nullptr));
+        if (root->ComponentCount() == 0)
+            return root;
+    }
+    return nullptr;
+}
 
 // A form reads the same description every time one is made: its text is parsed and its names are
 // looked up once per root class, and the plan is kept. The text itself is the key (a description
@@ -783,6 +844,30 @@ std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TCl
     }
 }
 
+std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClass ARootClass) {
+    std::unique_ptr<const TPlan> plan;
+    try {
+        plan = std::make_unique<const TPlan>(ASource, ARootClass);
+    } catch (const EDescriptionError& e) {
+        return {{e.Line(), e.Reason(), {}}};
+    }
+    if (!plan->Faults.empty() || plan->RootClass == nullptr)
+        return plan->Faults;
+    try {
+        const std::unique_ptr<TComponent> root = StandIn(plan->RootClass);
+        if (root != nullptr)
+            TReader(root.get(), ASource, *plan, TReading::Trial).Run();
+    } catch (const EDescriptionError& e) {
+        // A component that reads a description of its own names that one.
+        if (e.Source() != ASource.Source)
+            return {{e.Line(), e.Message(), {}}};
+        return {{e.Line(), e.Reason(), {}}};
+    } catch (const std::exception& e) { // the stand-in itself refused to be made
+        return {{plan->Tree.Line, e.what(), {}}};
+    }
+    return {};
+}
+
 int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
                           std::ostream& AOut) {
     namespace fs = std::filesystem;
@@ -803,7 +888,7 @@ int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std
             continue;
         }
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const TDescriptionFault& f : CheckDescription(TDescription{source, text})) {
+        for (const TDescriptionFault& f : TryDescription(TDescription{source, text})) {
             AOut << source << ':' << f.Line << ": error: " << f.Reason << '\n';
             if (!f.Note.empty())
                 AOut << source << ':' << f.Line << ": note: " << f.Note << '\n';

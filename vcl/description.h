@@ -102,11 +102,20 @@ struct TDescriptionFault {
 // class the description will be read into; when null it is the registered class that the root
 // object names. A syntax error ends the check (one fault); other faults are all listed, in order.
 // What only a live object can tell (a parent that refuses a child, a setter that refuses a value)
-// is left to ReadComponent.
+// is left to TryDescription and ReadComponent.
 std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TClass ARootClass = nullptr);
 
-// Checks description files against the registered classes and writes one line per fault to AOut,
-// "<source>:<line>: error: <reason>", where <source> is the file's path relative to AProjectRoot.
+// CheckDescription, and when that finds nothing, the description read as ReadComponent reads it,
+// on a stand-in root: the nearest ancestor of the root's class that publishes no fields and no
+// handlers and makes no components of its own. Every component is made and set, and what one
+// refuses is the fault (the first; reading ends there). The stand-in takes the properties of its
+// own class; fields, handlers and what the root's own class adds are left out, and nothing is kept.
+// Needs the platform to be running, as making controls does.
+std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClass ARootClass = nullptr);
+
+// Tries description files (TryDescription) against the registered classes and writes one line per
+// fault to AOut, "<source>:<line>: error: <reason>", and a line "<source>:<line>: note: ..." after
+// it where the fault has a note; <source> is the file's path relative to AProjectRoot.
 // Returns the number of faults (an unreadable file counts as one).
 int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
                           std::ostream& AOut);

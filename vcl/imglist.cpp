@@ -55,7 +55,8 @@ QIcon IconOf(const TCustomImageList* AList, int AIndex) {
 namespace {
 
 [[noreturn]] void PictureError(std::size_t ALine, const std::string& AReason) {
-    throw EConvertError(Format("Pictures line %d: %s", static_cast<int>(ALine + 1), AReason));
+    throw ETextLineError(Format("Pictures line %d: %s", static_cast<int>(ALine + 1), AReason),
+                         static_cast<int>(ALine));
 }
 
 bool IsBlank(std::string_view S) {
@@ -199,7 +200,10 @@ void TCustomImageList::SetWidth(int AWidth) {
         return;
     if (AWidth <= 0)
         throw EInvalidOperation(Format("Invalid image size %d", AWidth));
-    Reread(AWidth, FHeight);
+    if (IsLoading())
+        FWidth = AWidth;
+    else
+        Reread(AWidth, FHeight);
 }
 
 void TCustomImageList::SetHeight(int AHeight) {
@@ -207,7 +211,15 @@ void TCustomImageList::SetHeight(int AHeight) {
         return;
     if (AHeight <= 0)
         throw EInvalidOperation(Format("Invalid image size %d", AHeight));
-    Reread(FWidth, AHeight);
+    if (IsLoading())
+        FHeight = AHeight;
+    else
+        Reread(FWidth, AHeight);
+}
+
+void TCustomImageList::Loaded() {
+    TComponent::Loaded();
+    ReadPictures();
 }
 
 void TCustomImageList::Reread(int AWidth, int AHeight) {
@@ -218,8 +230,12 @@ void TCustomImageList::Reread(int AWidth, int AHeight) {
 }
 
 void TCustomImageList::PicturesChanged(TObject* /*Sender*/) {
-    if (FReverting)
-        return;
+    // While loading, the size may still change: the pictures are read once it has ended.
+    if (!FReverting && !IsLoading())
+        ReadPictures();
+}
+
+void TCustomImageList::ReadPictures() {
     try {
         FImages = ParsePictures(FPictures->Lines(), FWidth, FHeight);
     } catch (...) {

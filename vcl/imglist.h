@@ -61,7 +61,9 @@ public:
     ~TCustomImageList() override;
 
     // The size of every picture, 16 by 16 unless set. Changing it re-reads the pictures, which
-    // must then have the new size (EConvertError otherwise, and the size stays).
+    // must then have the new size (EConvertError otherwise, and the size stays). While the list is
+    // loading, the size and the pictures are read together once loading has ended, in whichever
+    // order they were given.
     [[nodiscard]] int Width() const { return FWidth; }
     void SetWidth(int AWidth);
     [[nodiscard]] int Height() const { return FHeight; }
@@ -89,10 +91,12 @@ public:
 
 protected:
     void Change();
+    void Loaded() override;
 
 private:
     friend struct detail::TImageListCache;
     void PicturesChanged(TObject* Sender);
+    void ReadPictures();
     void Reread(int AWidth, int AHeight);
 
     int FWidth = 16;

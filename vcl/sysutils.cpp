@@ -13,6 +13,7 @@ VCL_PUBLISH(EMenuError) {}
 VCL_PUBLISH(EInvalidOperation) {}
 VCL_PUBLISH(EComponentError) {}
 VCL_PUBLISH(EConvertError) {}
+VCL_PUBLISH(ETextLineError) {}
 VCL_PUBLISH(EDescriptionError) {}
 
 EDescriptionError::EDescriptionError(std::string ASource, int ALine, const std::string& AReason)

@@ -45,6 +45,18 @@ VCL_EXCEPTION(EInvalidOperation, Exception)
 VCL_EXCEPTION(EComponentError, Exception)
 VCL_EXCEPTION(EConvertError, Exception)
 
+// A fault at one line of a text given as a list of lines (Line counts from 0), so that a form
+// description can name the line of its own that holds it.
+class ETextLineError : public EConvertError {
+    VCL_CLASS(ETextLineError, EConvertError)
+public:
+    ETextLineError(std::string AMessage, int ALine) : EConvertError(std::move(AMessage)), FLine(ALine) {}
+    [[nodiscard]] int Line() const { return FLine; }
+
+private:
+    int FLine;
+};
+
 // A fault in a form description, with the description's name and the line it was found on.
 class EDescriptionError : public EFilerError {
     VCL_CLASS(EDescriptionError, EFilerError)

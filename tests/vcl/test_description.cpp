@@ -258,8 +258,43 @@ public:
     void FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {}
 };
 
+// Forms that a trial reading must not stand in with: one makes a component of its own when it is
+// made, as a form that reads its description does; the other adds a property that only it takes.
+class TDtMaking : public TDtFormBase {
+    VCL_CLASS(TDtMaking, TDtFormBase)
+public:
+    explicit TDtMaking(TComponent* AOwner) : TDtFormBase(AOwner) { (new TDtEdit(this))->SetName("Made1"); }
+};
+
+class TDtPicky : public TDtMaking {
+    VCL_CLASS(TDtPicky, TDtMaking)
+public:
+    using TDtMaking::TDtMaking;
+    [[nodiscard]] int Extra() const { return 0; }
+    void SetExtra(int /*AValue*/) {
+        if (!Is<TDtPicky>())
+            throw EInvalidOperation("Extra set on a form that is not a TDtPicky");
+    }
+};
+
+// A form with published fields: its constructor is the application's code, which a trial does not run.
+class TDtFielded : public TDtFormBase {
+    VCL_CLASS(TDtFielded, TDtFormBase)
+public:
+    explicit TDtFielded(TComponent* AOwner) : TDtFormBase(AOwner) { ++Made; }
+    static inline int Made = 0;
+    TDtEdit* Edit1 = nullptr;
+};
+
 } // namespace
 
+VCL_PUBLISH(TDtFielded) {
+    p.Field("Edit1", &TDtFielded::Edit1);
+}
+VCL_PUBLISH(TDtMaking) {}
+VCL_PUBLISH(TDtPicky) {
+    p.Property("Extra", &TDtPicky::Extra, &TDtPicky::SetExtra);
+}
 VCL_PUBLISH(TDtFont) {
     p.Property("Name", &TDtFont::FName);
     p.Property("Height", &TDtFont::FHeight);
@@ -627,6 +662,7 @@ const TFaultCase FaultCases[] = {
     {"setter_refuses.form", 4, "Width cannot be negative (-5)", false},
     {"parent_refuses.form", 3, "a TDtItem goes in a menu or an item, not in Edit1", false},
     {"loaded_refuses.form", 3, "TDtStubborn refuses to load", false},
+    {"pictures_refused.form", 7, "Pictures line 3: a row has 1 characters, 16 expected", false},
 };
 
 void PrintTo(const TFaultCase& ACase, std::ostream* AOut) {
@@ -658,6 +694,45 @@ TEST_P(DescriptionFaultTest, TheCheckFindsTheSameFaultWithoutBuilding) {
     EXPECT_EQ(faults[0].Line, c.Line);
     EXPECT_EQ(faults[0].Reason, c.Reason);
     EXPECT_EQ(faults[0].Note, c.Note);
+}
+
+TEST_P(DescriptionFaultTest, TryingItFindsWhatReadingFinds) {
+    // Even what only a live object refuses, on a stand-in for the root.
+    const TFaultCase& c = GetParam();
+    const TFixtureDescription bad(c.File);
+    const std::vector<TDescriptionFault> faults = TryDescription(bad.Get(), classid<TDtForm>());
+    ASSERT_EQ(faults.size(), c.FoundByCheck ? faults.size() : 1U);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults[0].Line, c.Line);
+    EXPECT_EQ(faults[0].Reason, c.Reason);
+}
+
+TEST_F(DescriptionTest, TryingStandsInWithAnAncestorThatMakesNothingAndTakesOnlyItsOwnProperties) {
+    // The stand-in is TDtFormBase: TDtPicky and TDtMaking make Made1 when they are made, and only a
+    // TDtPicky takes Extra.
+    const std::string sound = "frmTry: TDtPicky {\n"
+                              "    Caption = \"try\"\n"
+                              "    Extra = 1\n"
+                              "    Made1: TDtEdit { }\n"
+                              "}\n";
+    EXPECT_TRUE(TryDescription(TDescription{"inline.form", sound}, classid<TDtPicky>()).empty());
+
+    const std::string refused = "frmTry: TDtPicky {\n"
+                                "    Extra = 1\n"
+                                "    Made1: TDtEdit { }\n"
+                                "    Edit2: TDtEdit { Width = -5 }\n"
+                                "}\n";
+    const std::vector<TDescriptionFault> faults =
+        TryDescription(TDescription{"inline.form", refused}, classid<TDtPicky>());
+    ASSERT_EQ(faults.size(), 1U);
+    EXPECT_EQ(faults[0].Line, 4);
+    EXPECT_EQ(faults[0].Reason, "Width cannot be negative (-5)");
+
+    const std::string fielded = "frmTry: TDtFielded {\n"
+                                "    Edit1: TDtEdit { Width = -5 }\n"
+                                "}\n";
+    EXPECT_EQ(TryDescription(TDescription{"inline.form", fielded}, classid<TDtFielded>()).size(), 1U);
+    EXPECT_EQ(TDtFielded::Made, 0);
 }
 
 std::string FaultCaseName(const ::testing::TestParamInfo<TFaultCase>& AInfo) {

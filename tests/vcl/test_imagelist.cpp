@@ -1,5 +1,6 @@
 // Image lists: pictures read from their text, refused when faulty, icons with transparency, and
 // change links that never dangle.
+#include "vcl/description.h"
 #include "vcl/imglist.h"
 #include "vcl/imglist_p.h"
 
@@ -142,6 +143,45 @@ TEST(ImageList, ChangingTheSizeRereadsThePictures) {
     EXPECT_EQ(list.Pixel(0, 0, 0), 0xFF00FF00U);
     EXPECT_EQ(list.Pixel(0, 1, 0), 0U);
     EXPECT_THROW(list.SetWidth(0), EInvalidOperation);
+}
+
+TEST(ImageList, ADescriptionGivesTheSizeAndThePicturesInEitherOrder) {
+    // The size after the pictures: they are read once loading has ended, at the size given.
+    const std::string text = "Root: TComponent {\n"
+                             "    ImageList1: TImageList {\n"
+                             "        Pictures = [\"picture tiny\", \"a = #00FF00\", \". = none\", \"a.\"]\n"
+                             "        Width = 2\n"
+                             "        Height = 1\n"
+                             "    }\n"
+                             "}\n";
+    TComponent root(nullptr);
+    ReadComponent(&root, TDescription{"inline.form", text});
+    auto* list = dynamic_cast<TImageList*>(root.FindComponent("ImageList1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Pixel(0, 0, 0), 0xFF00FF00U);
+
+    // A row that does not fit the size is named by its own line, found once loading has ended.
+    const std::string faulty = "Root: TComponent {\n"
+                               "    ImageList1: TImageList {\n"
+                               "        Pictures = [\n"
+                               "            \"picture tiny\",\n"
+                               "            \". = none\",\n"
+                               "            \"...\"\n"
+                               "        ]\n"
+                               "        Width = 2\n"
+                               "        Height = 1\n"
+                               "    }\n"
+                               "}\n";
+    TComponent other(nullptr);
+    try {
+        ReadComponent(&other, TDescription{"inline.form", faulty});
+        ADD_FAILURE() << "the row of three was taken";
+    } catch (const EDescriptionError& e) {
+        EXPECT_EQ(e.Line(), 6);
+        EXPECT_EQ(e.Reason(), "Pictures line 3: a row has 3 characters, 2 expected");
+    }
+    EXPECT_EQ(other.ComponentCount(), 0);
 }
 
 TEST(ImageList, ChangeLinksAreToldAndNeverDangle) {
