@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     // Test discovery runs this binary without the test's environment.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (the build's discovery of them) needs no platform.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     // One platform for the whole binary: tests that need no window do not notice it.
     vcl::InitPlatform(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TResetBetweenTests);
