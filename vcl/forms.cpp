@@ -9,6 +9,7 @@
 #include "vcl/qtbridge_p.h"
 #include "vcl/stdctrls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -499,11 +500,33 @@ using detail::TFormAccess;
 using detail::TFormWindow;
 
 namespace {
+// The widgets that take the focus for a control that takes none itself, the checked button first:
+// the internal buttons of a composite control (a radio group), and with AWithControls the widgets
+// of its child controls too.
+std::vector<QWidget*> InnerFocus(QWidget* AWidget, bool AWithControls = false) {
+    std::vector<QWidget*> inner;
+    if (AWidget == nullptr || AWidget->focusPolicy() != Qt::NoFocus)
+        return inner;
+    for (QWidget* w : AWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool takes =
+            AWithControls ? w->focusPolicy() != Qt::NoFocus
+                          : detail::ControlOfWidget(w) == nullptr && (w->focusPolicy() & Qt::TabFocus) != 0;
+        if (!takes || !w->isVisibleTo(AWidget))
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button != nullptr && button->isChecked())
+            inner.insert(inner.begin(), w);
+        else
+            inner.push_back(w);
+    }
+    return inner;
+}
+
 TWinControl* FirstFocusable(const TWinControl* AParent) {
     for (TWinControl* c : AParent->TabList()) {
         if (!c->Visible() || !c->Enabled())
             continue;
-        if (c->TabStop() && c->CanFocus())
+        if ((c->TabStop() || !InnerFocus(TControlAccess::Peer(c)).empty()) && c->CanFocus())
             return c;
         if (TWinControl* inner = FirstFocusable(c))
             return inner;
@@ -882,14 +905,8 @@ void TCustomForm::FocusControl(TWinControl* AControl) {
         FActiveControl->FreeNotification(this);
     }
     if (QWidget* w = TControlAccess::NeedPeer(AControl)) {
-        // The internal buttons of a composite control (a radio group) take the focus for it.
-        if (w->focusPolicy() == Qt::NoFocus) {
-            for (QWidget* inner : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (inner->focusPolicy() != Qt::NoFocus && inner->isVisibleTo(w)) {
-                    w = inner;
-                    break;
-                }
-        }
+        if (const std::vector<QWidget*> inner = InnerFocus(w, true); !inner.empty())
+            w = inner.front();
         detail::FocusFromProgram(w);
     }
 }
@@ -913,7 +930,7 @@ void TCustomForm::SetFocus() {
     if (target != nullptr) {
         FocusControl(target);
     } else if (window != nullptr) {
-        window->Client->setFocusPolicy(Qt::StrongFocus);
+        // The form itself, for its keys; not a stop of Tab, nor taken by a click on its background.
         detail::FocusFromProgram(window->Client);
     }
 }

@@ -717,6 +717,42 @@ TEST(FormFocus, FormWithoutControlsTakesTheFocusItself) {
     EXPECT_EQ(vt::FocusedControl(), &form);
 }
 
+// A view whose only stop is a radio group with nothing checked, embedded as the view manager does:
+// the focus goes to the group's first button, and Tab never leaves it for the view's background.
+TEST(FormFocus, ARadioGroupTakesTheFocusThroughItsButtons) {
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 500, 400);
+    host.Show();
+    Application->ProcessMessages();
+    auto view = std::make_unique<TForm>(nullptr);
+    view->SetBorderStyle(bsNone);
+    view->SetAlign(alClient);
+    auto* panel = new TPanel(view.get());
+    panel->SetParent(view.get());
+    auto* group = new TRadioGroup(view.get());
+    group->SetParent(view.get());
+    group->SetTop(120);
+    group->Items()->SetLines({"aaa", "bbb"});
+    view->SetParent(&host);
+    view->Show();
+    view->SetFocus();
+    EXPECT_EQ(vt::FocusedControl(), group);
+    for (int i = 0; i < 3; ++i) {
+        vt::PressKey(VK_TAB);
+        EXPECT_EQ(vt::FocusedControl(), group) << "after Tab " << i + 1;
+    }
+
+    // With a button checked, the focus goes to that one.
+    group->SetItemIndex(1);
+    auto* edit = new TEdit(view.get());
+    edit->SetParent(view.get());
+    edit->SetTabOrder(0);
+    edit->SetFocus();
+    ASSERT_EQ(vt::FocusedControl(), edit);
+    group->SetFocus();
+    EXPECT_EQ(QApplication::focusWidget()->property("text").toString().toStdString(), "bbb");
+}
+
 // Logs the focus events of the controls it watches, by name.
 struct TFocusLog : TObject {
     std::vector<std::string> Seen;
