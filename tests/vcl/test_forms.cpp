@@ -715,6 +715,15 @@ TEST(FormFocus, FormWithoutControlsTakesTheFocusItself) {
     Application->ProcessMessages(); // the window becomes active and takes the focus
     form.SetFocus();
     EXPECT_EQ(vt::FocusedControl(), &form);
+
+    // Not a stop of Tab once there is something else to focus.
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetFocus();
+    for (int i = 0; i < 2; ++i) {
+        vt::PressKey(VK_TAB);
+        EXPECT_EQ(vt::FocusedControl(), edit) << "after Tab " << i + 1;
+    }
 }
 
 // A view whose only stop is a radio group with nothing checked, embedded as the view manager does:
