@@ -605,9 +605,12 @@ public:
             for (const TPlanNode* node : FCreated)
                 EndLoading(*node);
             EndLoading(FPlan);
-        } catch (const EDescriptionError&) {
-            // A nested description (a component that reads its own) names its own text and line.
+        } catch (const EDescriptionError& e) {
+            // A nested description (a component that reads its own) names its own text and line;
+            // a trial names the line of this text that made the component, and the other text.
             Rollback();
+            if (FTrial && e.Source() != FSource.Source)
+                throw EDescriptionError(std::string(FSource.Source), FLine, e.Message());
             throw;
         } catch (const std::exception& e) {
             Rollback();
@@ -686,11 +689,14 @@ private:
         }
     }
 
-    // A stand-in root has no handlers to give, and not the properties its descendants add.
+    // A stand-in root has no handlers to give, not the properties its descendants add, and is not
+    // what a reference to the root of the root's own class expects.
     [[nodiscard]] bool Skips(const TPlanNode& ANode, const TPlanAssign& A) const {
         if (!FTrial)
             return false;
         if (A.Handler != nullptr)
+            return true;
+        if (A.IsReference && A.Target == &FPlan && !FRoot->InheritsFrom(A.Path.back()->PropClass))
             return true;
         return &ANode == &FPlan && FRoot->ClassType()->FindProperty(A.Path.front()->Name) != A.Path.front();
     }
@@ -762,14 +768,20 @@ private:
     const bool FTrial;
 };
 
-// A root to try a description of AClass on: the nearest of its classes that publishes no fields
-// and no handlers of its own and whose new instance owns nothing yet (a class that reads a
-// description when it is made would read this one twice). Null when there is none.
+// A root to try a description of AClass on: the nearest of its ancestors (AClass itself is the
+// application's code, whose constructor is not run) that publishes no fields and no handlers of its
+// own, can be made, and whose new instance owns nothing yet (a class that reads a description when
+// it is made would read this one twice). Null when there is none.
 std::unique_ptr<TComponent> StandIn(TClass AClass) {
-    for (TClass c = AClass; c != nullptr; c = c->ClassParent()) {
+    for (TClass c = AClass->ClassParent(); c != nullptr; c = c->ClassParent()) {
         if (!c->IsComponentClass() || !c->CanCreate() || !c->OwnFields().empty() || !c->OwnMethods().empty())
             continue;
-        std::unique_ptr<TComponent> root(c->Create(nullptr));
+        std::unique_ptr<TComponent> root;
+        try {
+            root.reset(c->Create(nullptr));
+        } catch (const std::exception&) {
+            continue; // one that cannot be made here: its ancestor may
+        }
         if (root->ComponentCount() == 0)
             return root;
     }
@@ -853,17 +865,13 @@ std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClas
     }
     if (!plan->Faults.empty() || plan->RootClass == nullptr)
         return plan->Faults;
+    const std::unique_ptr<TComponent> root = StandIn(plan->RootClass);
+    if (root == nullptr)
+        return {};
     try {
-        const std::unique_ptr<TComponent> root = StandIn(plan->RootClass);
-        if (root != nullptr)
-            TReader(root.get(), ASource, *plan, TReading::Trial).Run();
+        TReader(root.get(), ASource, *plan, TReading::Trial).Run();
     } catch (const EDescriptionError& e) {
-        // A component that reads a description of its own names that one.
-        if (e.Source() != ASource.Source)
-            return {{e.Line(), e.Message(), {}}};
         return {{e.Line(), e.Reason(), {}}};
-    } catch (const std::exception& e) { // the stand-in itself refused to be made
-        return {{plan->Tree.Line, e.what(), {}}};
     }
     return {};
 }

@@ -106,11 +106,13 @@ struct TDescriptionFault {
 std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TClass ARootClass = nullptr);
 
 // CheckDescription, and when that finds nothing, the description read as ReadComponent reads it,
-// on a stand-in root: the nearest ancestor of the root's class that publishes no fields and no
-// handlers and makes no components of its own. Every component is made and set, and what one
-// refuses is the fault (the first; reading ends there). The stand-in takes the properties of its
-// own class; fields, handlers and what the root's own class adds are left out, and nothing is kept.
-// Needs the platform to be running, as making controls does.
+// on a stand-in root: the nearest ancestor of the root's class (not the class itself, whose
+// constructor is the application's) that publishes no fields and no handlers and makes no
+// components of its own. A fault in a description that a component reads of its own is named by the
+// line of the component, with the other description's name and line in the reason. Every component is made
+// and set, and what one refuses is the fault (the first; reading ends there). The stand-in takes the
+// properties of its own class; fields, handlers and what the root's own class adds are left out, and nothing
+// is kept. Needs the platform to be running, as making controls does.
 std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClass ARootClass = nullptr);
 
 // Tries description files (TryDescription) against the registered classes and writes one line per

@@ -31,11 +31,12 @@ struct TImageListCache {
             icons.assign(AList->FImages.size(), std::nullopt);
         auto& slot = icons[static_cast<std::size_t>(AIndex)];
         if (!slot) {
-            QImage image(AList->Width(), AList->Height(), QImage::Format_ARGB32);
+            // The size the pictures were read at (a list being loaded may have been given another).
+            QImage image(AList->FWidth, AList->FHeight, QImage::Format_ARGB32);
             const auto& pixels = AList->FImages[static_cast<std::size_t>(AIndex)];
             // Row by row into the image's own memory (ARGB32 is one 32-bit word per pixel).
-            const auto width = static_cast<std::size_t>(AList->Width());
-            for (int y = 0; y < AList->Height(); ++y)
+            const auto width = static_cast<std::size_t>(AList->FWidth);
+            for (int y = 0; y < AList->FHeight; ++y)
                 std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width),
                             width,
                             reinterpret_cast<QRgb*>(image.scanLine(y))); // NOLINT(*-reinterpret-cast)
@@ -196,62 +197,64 @@ TCustomImageList::~TCustomImageList() {
 }
 
 void TCustomImageList::SetWidth(int AWidth) {
-    if (AWidth == FWidth)
+    if (AWidth == Width())
         return;
     if (AWidth <= 0)
         throw EInvalidOperation(Format("Invalid image size %d", AWidth));
     if (IsLoading())
-        FWidth = AWidth;
+        FLoadedWidth = AWidth;
     else
-        Reread(AWidth, FHeight);
+        Read(AWidth, FHeight);
 }
 
 void TCustomImageList::SetHeight(int AHeight) {
-    if (AHeight == FHeight)
+    if (AHeight == Height())
         return;
     if (AHeight <= 0)
         throw EInvalidOperation(Format("Invalid image size %d", AHeight));
     if (IsLoading())
-        FHeight = AHeight;
+        FLoadedHeight = AHeight;
     else
-        Reread(FWidth, AHeight);
+        Read(FWidth, AHeight);
 }
 
 void TCustomImageList::Loaded() {
     TComponent::Loaded();
-    ReadPictures();
-}
-
-void TCustomImageList::Reread(int AWidth, int AHeight) {
-    FImages = ParsePictures(FPictures->Lines(), AWidth, AHeight);
-    FWidth = AWidth;
-    FHeight = AHeight;
-    Change();
+    const int width = Width();
+    const int height = Height();
+    FLoadedWidth = 0;
+    FLoadedHeight = 0;
+    Read(width, height);
 }
 
 void TCustomImageList::PicturesChanged(TObject* /*Sender*/) {
     // While loading, the size may still change: the pictures are read once it has ended.
     if (!FReverting && !IsLoading())
-        ReadPictures();
+        Read(FWidth, FHeight);
 }
 
-void TCustomImageList::ReadPictures() {
+// The pictures of the text at that size, or a fault: then the pictures, their size and the text
+// they came from stay as they were.
+void TCustomImageList::Read(int AWidth, int AHeight) {
     try {
-        FImages = ParsePictures(FPictures->Lines(), FWidth, FHeight);
+        FImages = ParsePictures(FPictures->Lines(), AWidth, AHeight);
     } catch (...) {
-        // The text is refused as a whole: put back the text the pictures came from.
-        FReverting = true;
-        FPictures->SetLines(FGoodLines);
-        FReverting = false;
+        if (FPictures->Lines() != FGoodLines) {
+            FReverting = true;
+            FPictures->SetLines(FGoodLines);
+            FReverting = false;
+        }
         throw;
     }
+    FWidth = AWidth;
+    FHeight = AHeight;
     FGoodLines = FPictures->Lines();
     Change();
 }
 
 int TCustomImageList::AddPicture(std::string_view AText) {
     const std::vector<std::string> added = SplitLines(AText);
-    if (ParsePictures(added, FWidth, FHeight).empty())
+    if (ParsePictures(added, Width(), Height()).empty())
         throw EConvertError("Pictures: no picture in the text");
     const int first = Count();
     std::vector<std::string> lines = FPictures->Lines();

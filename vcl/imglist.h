@@ -64,9 +64,9 @@ public:
     // must then have the new size (EConvertError otherwise, and the size stays). While the list is
     // loading, the size and the pictures are read together once loading has ended, in whichever
     // order they were given.
-    [[nodiscard]] int Width() const { return FWidth; }
+    [[nodiscard]] int Width() const { return FLoadedWidth != 0 ? FLoadedWidth : FWidth; }
     void SetWidth(int AWidth);
-    [[nodiscard]] int Height() const { return FHeight; }
+    [[nodiscard]] int Height() const { return FLoadedHeight != 0 ? FLoadedHeight : FHeight; }
     void SetHeight(int AHeight);
 
     [[nodiscard]] int Count() const { return static_cast<int>(FImages.size()); }
@@ -96,11 +96,12 @@ protected:
 private:
     friend struct detail::TImageListCache;
     void PicturesChanged(TObject* Sender);
-    void ReadPictures();
-    void Reread(int AWidth, int AHeight);
+    void Read(int AWidth, int AHeight);
 
-    int FWidth = 16;
+    int FWidth = 16; // the size of the pictures in FImages
     int FHeight = 16;
+    int FLoadedWidth = 0; // a size given while loading, taken when loading ends; 0 for none
+    int FLoadedHeight = 0;
     std::unique_ptr<TStrings> FPictures;
     std::vector<std::string> FGoodLines;             // the text the pictures were last read from
     std::vector<std::vector<std::uint32_t>> FImages; // row after row, 0xAARRGGBB

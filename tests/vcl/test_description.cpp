@@ -277,7 +277,8 @@ public:
     }
 };
 
-// A form with published fields: its constructor is the application's code, which a trial does not run.
+// A form with published fields, and a view on it that publishes nothing: their constructors are the
+// application's code, which a trial does not run.
 class TDtFielded : public TDtFormBase {
     VCL_CLASS(TDtFielded, TDtFormBase)
 public:
@@ -286,11 +287,47 @@ public:
     TDtEdit* Edit1 = nullptr;
 };
 
+class TDtFieldedView : public TDtFielded {
+    VCL_CLASS(TDtFieldedView, TDtFielded)
+public:
+    using TDtFielded::TDtFielded;
+};
+
+// A component that links to a form of the view's own class, which a stand-in is not.
+class TDtLink : public TComponent {
+    VCL_CLASS(TDtLink, TComponent)
+public:
+    using TComponent::TComponent;
+    [[nodiscard]] TDtFieldedView* Form() const { return FForm; }
+    void SetForm(TDtFieldedView* AForm) {
+        if (AForm != nullptr && !AForm->Is<TDtFieldedView>())
+            throw EInvalidOperation("a link to a form that is not a TDtFieldedView");
+        FForm = AForm;
+    }
+
+private:
+    TDtFieldedView* FForm = nullptr;
+};
+
+// A component that reads a description of its own when it is made, with a fault on its line 2.
+class TDtInner : public TComponent {
+    VCL_CLASS(TDtInner, TComponent)
+public:
+    explicit TDtInner(TComponent* AOwner) : TComponent(AOwner) {
+        ReadComponent(this, TDescription{"inner.form", "Inner: TDtInner {\n    Nope = 1\n}\n"});
+    }
+};
+
 } // namespace
 
 VCL_PUBLISH(TDtFielded) {
     p.Field("Edit1", &TDtFielded::Edit1);
 }
+VCL_PUBLISH(TDtFieldedView) {}
+VCL_PUBLISH(TDtLink) {
+    p.Property("Form", &TDtLink::Form, &TDtLink::SetForm);
+}
+VCL_PUBLISH(TDtInner) {}
 VCL_PUBLISH(TDtMaking) {}
 VCL_PUBLISH(TDtPicky) {
     p.Property("Extra", &TDtPicky::Extra, &TDtPicky::SetExtra);
@@ -728,11 +765,36 @@ TEST_F(DescriptionTest, TryingStandsInWithAnAncestorThatMakesNothingAndTakesOnly
     EXPECT_EQ(faults[0].Line, 4);
     EXPECT_EQ(faults[0].Reason, "Width cannot be negative (-5)");
 
-    const std::string fielded = "frmTry: TDtFielded {\n"
-                                "    Edit1: TDtEdit { Width = -5 }\n"
-                                "}\n";
-    EXPECT_EQ(TryDescription(TDescription{"inline.form", fielded}, classid<TDtFielded>()).size(), 1U);
+    // Neither the view's class nor its ancestor with fields stands in; a link to the view itself
+    // is left out with them.
+    RegisterClass(classid<TDtLink>());
+    const std::string view = "frmTry: TDtFieldedView {\n"
+                             "    Edit1: TDtEdit { }\n"
+                             "    Link1: TDtLink { Form = frmTry }\n"
+                             "}\n";
+    const std::vector<TDescriptionFault> linked =
+        TryDescription(TDescription{"inline.form", view}, classid<TDtFieldedView>());
+    UnRegisterClass(classid<TDtLink>());
+    EXPECT_TRUE(linked.empty()) << linked.front().Reason;
+    const std::string viewRefused = "frmTry: TDtFieldedView {\n"
+                                    "    Edit1: TDtEdit { Width = -5 }\n"
+                                    "}\n";
+    EXPECT_EQ(TryDescription(TDescription{"inline.form", viewRefused}, classid<TDtFieldedView>()).size(), 1U);
     EXPECT_EQ(TDtFielded::Made, 0);
+}
+
+TEST_F(DescriptionTest, TryingNamesAFaultOfANestedDescriptionByTheLineOfItsComponent) {
+    RegisterClass(classid<TDtInner>());
+    const std::string text = "frmTry: TDtForm {\n"
+                             "    Edit1: TDtEdit { }\n"
+                             "    Inner1: TDtInner { }\n"
+                             "}\n";
+    const std::vector<TDescriptionFault> faults =
+        TryDescription(TDescription{"outer.form", text}, classid<TDtForm>());
+    UnRegisterClass(classid<TDtInner>());
+    ASSERT_EQ(faults.size(), 1U);
+    EXPECT_EQ(faults[0].Line, 3);
+    EXPECT_EQ(faults[0].Reason, "inner.form(2): TDtInner has no property Nope");
 }
 
 std::string FaultCaseName(const ::testing::TestParamInfo<TFaultCase>& AInfo) {
@@ -986,16 +1048,18 @@ TEST(DescriptionText, LinesCountEveryNewlineIncludingThoseInComments) {
 TEST_F(DescriptionTest, CheckingFilesReportsCompilerStyleLinesRelativeToTheRoot) {
     const std::string fixtures = APPSHELL_TEST_FIXTURES;
     std::ostringstream out;
-    const int faults = CheckDescriptionFiles(fixtures,
-                                             {fixtures + "/descriptions/good.form",
-                                              fixtures + "/descriptions/unknown_class.form",
-                                              fixtures + "/descriptions/no_such_file.form"},
-                                             out);
-    EXPECT_EQ(faults, 2);
+    const int faults = CheckDescriptionFiles(
+        fixtures,
+        {fixtures + "/descriptions/good.form", fixtures + "/descriptions/unknown_class.form",
+         fixtures + "/descriptions/setter_refuses.form", fixtures + "/descriptions/no_such_file.form"},
+        out);
+    EXPECT_EQ(faults, 3);
     EXPECT_EQ(out.str(), "descriptions/unknown_class.form:3: error: Class TNoSuchControl not found\n"
                          "descriptions/unknown_class.form:3: note: a description knows the classes that the "
                          "program's modules register while they are initialised (RegisterClass; a view's "
                          "class, RegisterView)\n"
+                         // found only by reading it, as the program will
+                         "descriptions/setter_refuses.form:4: error: Width cannot be negative (-5)\n"
                          "descriptions/no_such_file.form: error: cannot read the description\n");
 }
 

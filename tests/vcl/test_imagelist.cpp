@@ -184,6 +184,25 @@ TEST(ImageList, ADescriptionGivesTheSizeAndThePicturesInEitherOrder) {
     EXPECT_EQ(other.ComponentCount(), 0);
 }
 
+TEST(ImageList, ASizeRefusedWhenLoadingEndsLeavesThePicturesAndTheirSize) {
+    TImageList list(nullptr);
+    list.SetWidth(2);
+    list.SetHeight(1);
+    list.AddPicture("picture tiny\na = #00FF00\n. = none\na.");
+    list.BeginLoading();
+    list.SetWidth(32);
+    EXPECT_EQ(list.Width(), 32);
+    // Meanwhile the pictures are still those of 2 by 1.
+    EXPECT_EQ(list.Pixel(0, 0, 0), 0xFF00FF00U);
+    EXPECT_EQ(list.Pixel(0, 31, 0), 0U);
+    EXPECT_FALSE(detail::IconOf(&list, 0).isNull());
+    EXPECT_THROW(list.EndLoading(), EConvertError);
+    EXPECT_EQ(list.Width(), 2);
+    EXPECT_EQ(list.Height(), 1);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Pixel(0, 0, 0), 0xFF00FF00U);
+}
+
 TEST(ImageList, ChangeLinksAreToldAndNeverDangle) {
     int told = 0;
     auto list = std::make_unique<TImageList>(nullptr);
