@@ -206,9 +206,13 @@ public:
     int FColor = 0;
     TDtBorderIcons FBorderIcons;
     TCloseEvent FOnClose;
+    TNotifyEvent FOnCreate; // called once loading has ended, as a form's is
 
 protected:
-    void Loaded() override { Log().push_back("loaded " + Name()); }
+    void Loaded() override {
+        Log().push_back("loaded " + Name());
+        FOnCreate(this);
+    }
     void Notification(TComponent* AComponent, TOperation Operation) override {
         TComponent::Notification(AComponent, Operation);
         if (Operation == opRemove && AComponent == FMenu)
@@ -285,6 +289,7 @@ public:
     explicit TDtFielded(TComponent* AOwner) : TDtFormBase(AOwner) { ++Made; }
     static inline int Made = 0;
     TDtEdit* Edit1 = nullptr;
+    void FormCreate(TObject* /*Sender*/) { ++Made; } // on a stand-in, a TDtFielded it is not
 };
 
 class TDtFieldedView : public TDtFielded {
@@ -322,6 +327,7 @@ public:
 
 VCL_PUBLISH(TDtFielded) {
     p.Field("Edit1", &TDtFielded::Edit1);
+    p.Method<&TDtFielded::FormCreate>("FormCreate");
 }
 VCL_PUBLISH(TDtFieldedView) {}
 VCL_PUBLISH(TDtLink) {
@@ -368,6 +374,7 @@ VCL_PUBLISH(TDtFormBase) {
     p.Strings("Items", &TDtFormBase::Items);
     p.Property("Menu", &TDtFormBase::Menu, &TDtFormBase::SetMenu);
     p.Event("OnClose", &TDtFormBase::FOnClose);
+    p.Event("OnCreate", &TDtFormBase::FOnCreate);
 }
 VCL_PUBLISH(TDtRoot) {
     p.Field("Panel1", &TDtRoot::Panel1);
@@ -765,10 +772,11 @@ TEST_F(DescriptionTest, TryingStandsInWithAnAncestorThatMakesNothingAndTakesOnly
     EXPECT_EQ(faults[0].Line, 4);
     EXPECT_EQ(faults[0].Reason, "Width cannot be negative (-5)");
 
-    // Neither the view's class nor its ancestor with fields stands in; a link to the view itself
-    // is left out with them.
+    // Neither the view's class nor its ancestor with fields stands in; its handlers and a link to the
+    // view itself are left out with them.
     RegisterClass(classid<TDtLink>());
     const std::string view = "frmTry: TDtFieldedView {\n"
+                             "    OnCreate = FormCreate\n"
                              "    Edit1: TDtEdit { }\n"
                              "    Link1: TDtLink { Form = frmTry }\n"
                              "}\n";
