@@ -74,14 +74,14 @@ struct TBoxButton {
 
 constexpr TBoxButton BoxButtons[] = {
     {mbYes, "예", mrYes, QMessageBox::YesRole},
-    {mbNo, "아니오", mrNo, QMessageBox::NoRole},
+    {mbNo, "아니요", mrNo, QMessageBox::NoRole},
     {mbOK, "확인", mrOk, QMessageBox::AcceptRole},
     {mbCancel, "취소", mrCancel, QMessageBox::RejectRole},
     {mbAbort, "중단", mrAbort, QMessageBox::RejectRole},
     {mbRetry, "재시도", mrRetry, QMessageBox::AcceptRole},
     {mbIgnore, "무시", mrIgnore, QMessageBox::AcceptRole},
     {mbAll, "모두", mrAll, QMessageBox::YesRole},
-    {mbNoToAll, "모두 아니오", mrNoToAll, QMessageBox::NoRole},
+    {mbNoToAll, "모두 아니요", mrNoToAll, QMessageBox::NoRole},
     {mbYesToAll, "모두 예", mrYesToAll, QMessageBox::YesRole},
     {mbHelp, "도움말", mrNone, QMessageBox::HelpRole},
 };

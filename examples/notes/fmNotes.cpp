@@ -4,6 +4,7 @@
 #include "fmNotes.form.h"
 #include "vcl/actnlist.h"
 #include "vcl/description.h"
+#include "vcl/dialogs.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
@@ -24,6 +25,7 @@ VCL_PUBLISH(TfrmNotes) {
     p.Field("mnuClear", &TfrmNotes::mnuClear);
     p.Method<&TfrmNotes::btnAddClick>("btnAddClick");
     p.Method<&TfrmNotes::actClearExecute>("actClearExecute");
+    p.Method<&TfrmNotes::FormCloseQuery>("FormCloseQuery");
 }
 
 TfrmNotes::TfrmNotes(TComponent* AOwner) : TForm(AOwner) {
@@ -42,6 +44,13 @@ void TfrmNotes::btnAddClick(TObject* /*Sender*/) {
 
 void TfrmNotes::actClearExecute(TObject* /*Sender*/) {
     lstNotes->Items()->Clear();
+}
+
+void TfrmNotes::FormCloseQuery(TObject* /*Sender*/, bool& CanClose) {
+    if (lstNotes->Items()->Count() == 0)
+        return;
+    CanClose = MessageDlg("메모장을 닫으면 목록의 메모가 사라집니다. 닫을까요?", mtConfirmation,
+                          {mbYes, mbNo}) == mrYes;
 }
 
 void fmNotes_Initialize() {

@@ -36,6 +36,9 @@ public:
     // The published methods: the handlers the description names.
     void btnAddClick(vcl::TObject* Sender);
     void actClearExecute(vcl::TObject* Sender);
+    // Asked before the view closes (another view opens, "현재작업닫기", the main window closes):
+    // with notes in the list, the user decides; a refusal keeps the view and the main window open.
+    void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
 };
 
 // The module: registers the view with the administrator, and withdraws it.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace vcl;
 using namespace appshell;
 
@@ -74,4 +76,46 @@ TEST_F(NotesExample, OneMoreCommandOpensTheNotePad) {
         Application->Terminate();
     });
     AppAdmin->Run();
+}
+
+// With notes in its list the note pad asks before it closes: "아니요" keeps it (and the main window)
+// open with its notes, "예" lets the next view in and the main window close.
+TEST_F(NotesExample, TheNotePadAsksBeforeItDropsItsNotes) {
+    AppAdmin->LoginFormClassName = "";
+    AppAdmin->MainFormClassName = "TfrmMain";
+    vcl::testing::TDeadline deadline(10000, [] { ADD_FAILURE() << "the loop never ended"; });
+    Application->Post([] {
+        auto* main = static_cast<TfrmMain*>(Application->MainForm());
+        vcl::testing::Click(main->ToolBar1->Buttons(1)); // 메모장
+        auto* view = dyn_cast<notes::TfrmNotes>(AppAdmin->GetViewManager()->ActiveView());
+        ASSERT_NE(view, nullptr);
+
+        // Empty, it closes without a word.
+        vcl::testing::Click(main->ToolBar1->Buttons(0)); // 일반 작업폼 1
+        ASSERT_NE(dyn_cast<TfrmSub1>(AppAdmin->GetViewManager()->ActiveView()), nullptr);
+        vcl::testing::Click(main->ToolBar1->Buttons(1));
+        view = dyn_cast<notes::TfrmNotes>(AppAdmin->GetViewManager()->ActiveView());
+        ASSERT_NE(view, nullptr);
+        view->lstNotes->Items()->Add("첫 메모");
+
+        std::string asked;
+        Application->Post([&asked] {
+            asked = vcl::testing::MessageBoxText();
+            vcl::testing::PressMessageBoxButton(mrNo);
+        });
+        vcl::testing::Click(main->ToolBar1->Buttons(0));
+        EXPECT_EQ(asked, "메모장을 닫으면 목록의 메모가 사라집니다. 닫을까요?");
+        ASSERT_EQ(AppAdmin->GetViewManager()->ActiveView(), view);
+        EXPECT_EQ(view->lstNotes->Items()->Count(), 1);
+
+        // The main window stays open too, then closes once the user lets the notes go.
+        Application->Post([] { vcl::testing::PressMessageBoxButton(mrNo); });
+        vcl::testing::RequestClose(main);
+        ASSERT_EQ(Application->MainForm(), main);
+        EXPECT_EQ(AppAdmin->GetViewManager()->ActiveView(), view);
+        Application->Post([] { vcl::testing::PressMessageBoxButton(mrYes); });
+        vcl::testing::RequestClose(main);
+    });
+    AppAdmin->Run();
+    EXPECT_FALSE(deadline.Expired());
 }

@@ -1,7 +1,7 @@
 """The guide's example application (docs/adding-a-view.md, examples/notes/) as a person uses it: the
 note pad's command after the sample ones in the menu and on the tool bar, the view embedded with
-its menu merged and its command disabled, a note typed and added with Enter, the view's own
-shortcut working from the main window, and "현재작업닫기".
+its menu merged and its command disabled, a note typed and added with Enter, the question before
+the notes are dropped, the view's own shortcut working from the main window, and "현재작업닫기".
 """
 
 import a11y
@@ -12,6 +12,7 @@ from shellkit import (MENU_BAR, VIEW_COMMANDS, StoreMixin, choose, command_item,
 
 NOTES_COMMAND = "메모장"
 NOTE = "buy milk"
+DROP_QUESTION = "메모장을 닫으면 목록의 메모가 사라집니다. 닫을까요?"
 
 
 def notes_list(root):
@@ -47,6 +48,16 @@ class NotesTest(StoreMixin, AccessibilityTestCase):
         self.desktop.park_pointer()
         main.wait_painted()
         main.screenshot("notes-added")
+
+        # With a note in the list, "현재작업닫기" asks first; "아니요" keeps the note pad and its note.
+        choose(self.a11y, app, "기본메뉴", "현재작업닫기")
+        alert = self.a11y.wait_node(app, role="alert")
+        self.assertTrue(alert.has(role="label", name=DROP_QUESTION), alert.outline())
+        self.desktop.screenshot("notes-asks")
+        self.a11y.click(alert.find(role="push button", name="아니요"))
+        self.a11y.wait_gone(app, role="alert")
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad still open")
+        self.assertEqual(note_count(root), 1)
 
         # The view's action is the main window's now: Ctrl+L clears the list.
         self.desktop.key("ctrl+l")
