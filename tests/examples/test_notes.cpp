@@ -42,6 +42,7 @@ protected:
 
 std::vector<std::string> Captions(TMenuItem* AItem) {
     std::vector<std::string> captions;
+    captions.reserve(static_cast<std::size_t>(AItem->Count()));
     for (int i = 0; i < AItem->Count(); ++i)
         captions.push_back(AItem->Items(i)->Caption());
     return captions;
