@@ -3,6 +3,7 @@
 #include "admin/program.h"
 #include "vcl/description.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace appshell {
@@ -17,6 +18,9 @@ void CheckBody() {
 } // namespace
 
 int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules) {
+    // The check shows nothing: it needs no display, run by the build or by hand (unless told
+    // otherwise).
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     CheckArgc = argc;
     CheckArgv = argv;
     const int rc = RunProgram(argc, argv, AModules, CheckBody);
