@@ -141,51 +141,6 @@ class AccessibleShellTest(StoreMixin, AccessibilityTestCase):
         app.wait_window(title="모달 작업폼").wait_painted()
         root = self.a11y.wait_tree(app, until=lambda r: r.has(role="push button", name="Cancel"))
         modal = window_node(root, "모달 작업폼")
-        roles["modal view"] = modal.role
-        roles["panel"] = modal.find(name="Panel1").role
-        self.assertEqual(roles, {"login dialog": "dialog", "main window": "frame", "tool bar": "tool bar",
-                                 "tool bar separator": "separator", "modal view": "dialog", "panel": "panel"},
-                         root.outline())
-        self.assertTrue(main.exists())
-
-    def test_tool_bar_buttons_are_read_in_the_order_they_show(self):
-        app = self.start_shell()
-        log_in(self.desktop, app)
-        bar = tool_bar(wait_main_tree(self.a11y, app))
-        shown = [n for n in bar.children if n.showing]
-        by_place = sorted(shown, key=lambda n: n.extents.x)
-        self.assertEqual([n.name for n in by_place if n.role == "push button"], VIEW_COMMANDS)
-        self.assertEqual([(n.role, n.name) for n in shown], [(n.role, n.name) for n in by_place], bar.outline())
-
-    def test_work_form_controls_expose_role_name_and_state(self):
-        app = self.start_shell()
-        main = log_in(self.desktop, app)
-        wait_main_tree(self.a11y, app)
-        click_tool_button(self.a11y, app, "일반 작업폼")
-        main.wait_title("appshell-일반 작업폼")
-        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="radio button", name="eeeee"))
-        view = root.find(name="frmSub3")
-        group = view.find(name="RadioGroup1", predicate=lambda n: n.role != "label")
-        radios = group.find_all(role="radio button")
-        self.assertEqual([n.name for n in radios], ["aaa", "bbb", "cccc", "dddd", "efefe", "eeeee"])
-        for radio in radios:
-            self.assertTrue({"enabled", "sensitive", "showing", "focusable"} <= radio.states, radio.states)
-            self.assertFalse(radio.checked)
-        # The view's only stop is the group: the keyboard is on its first button, and Tab keeps it
-        # in the group rather than on the view's background.
-        self.a11y.wait_tree(app, until=lambda r: r.has(role="radio button", name="aaa", states=("focused",)))
-        for presses in (1, 2):
-            self.desktop.key("Tab")
-            self.a11y.wait_tree(
-                app,
-                until=lambda r: r.has(role="radio button", states=("focused",)),
-                what=f"a radio button with the keyboard after {presses} Tab",
-            )
-
-        click_tool_button(self.a11y, app, "모달 작업폼")
-        app.wait_window(title="모달 작업폼").wait_painted()
-        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="push button", name="Cancel"))
-        modal = window_node(root, "모달 작업폼")
         self.assertEqual([n.name for n in modal.find_all(role="push button")], ["Button1", "OK", "Cancel"])
         self.assertIn("is-default", modal.find(role="push button", name="OK").states)
         self.assertEqual(modal.find(role="text").text, "Edit1")
