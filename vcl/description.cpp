@@ -666,14 +666,8 @@ private:
         return holder;
     }
 
-    // A fault in one line of a list of strings is named by the line of the text that holds it.
-    void NameLineWithin(const TPlanAssign& A, const ETextLineError& E) {
-        if (A.Lines != nullptr && E.Line() >= 0 && std::cmp_less(E.Line(), A.Lines->Items.size()))
-            FLine = A.Lines->Items[static_cast<std::size_t>(E.Line())].Line;
-    }
-
-    // What an object refuses once it is loaded is its own; a fault in a line of its only list of
-    // strings is named by that line.
+    // What an object refuses once it is loaded is its own. A fault in one line of its only list of
+    // strings (an image list reads its pictures then) is named by the line of the text that holds it.
     void EndLoading(const TPlanNode& ANode) {
         FLine = ANode.Object->Line;
         try {
@@ -683,8 +677,8 @@ private:
             for (const TPlanAssign& a : ANode.Assigns)
                 if (a.Lines != nullptr)
                     only = only == nullptr ? &a : nullptr;
-            if (only != nullptr)
-                NameLineWithin(*only, e);
+            if (only != nullptr && e.Line() >= 0 && std::cmp_less(e.Line(), only->Lines->Items.size()))
+                FLine = only->Lines->Items[static_cast<std::size_t>(e.Line())].Line;
             throw;
         }
     }
@@ -707,15 +701,10 @@ private:
                 continue;
             FLine = a.Line;
             TObject* holder = Holder(Instance(ANode), a);
-            try {
-                if (a.Handler != nullptr)
-                    a.Path.back()->Set(holder, TValue(MakeMethod(FRoot, a.Handler->Code)));
-                else
-                    a.Path.back()->Set(holder, a.Value);
-            } catch (const ETextLineError& e) {
-                NameLineWithin(a, e);
-                throw;
-            }
+            if (a.Handler != nullptr)
+                a.Path.back()->Set(holder, TValue(MakeMethod(FRoot, a.Handler->Code)));
+            else
+                a.Path.back()->Set(holder, a.Value);
         }
     }
 
