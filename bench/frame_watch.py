@@ -45,13 +45,17 @@ def _proc_status(pid):
     return fields
 
 
+def _process_cpu_clock(pid):
+    """The kernel's CPU clock of a whole process (clock_getcpuclockid): every thread it ran,
+    those that have ended included, to the nanosecond."""
+    return ((~pid) << 3) | 2  # CPUCLOCK_SCHED of the thread group
+
+
 def _proc_cpu(pid):
-    """CPU time of every thread so far (ms) and the process's minor page faults."""
-    cpu_ns = 0
+    """CPU time of the process so far (ms), threads that have ended included, and its minor
+    page faults."""
     try:
-        for tid in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{tid}/schedstat", encoding="ascii") as f:
-                cpu_ns += int(f.read().split()[0])
+        cpu_ns = time.clock_gettime_ns(_process_cpu_clock(pid))
         with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
             fields = f.read().rpartition(")")[2].split()
         minflt = int(fields[7])

@@ -6,8 +6,13 @@ appshell-e2e-noclass); the test build without a login dialog (appshell-e2e-nolog
 main window.
 """
 
+import time
+
+import Xlib.display
+import Xlib.X
+
 import desktop
-from desktop import DesktopTestCase, Rect
+from desktop import DesktopTestCase, Rect, deadline_seconds
 from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, DEMO_USER, LOGIN_OUTER, MAIN_OUTER, StoreMixin,
                       count, dismiss, is_red, log_in, message_box, type_credentials, wait_login)
 
@@ -35,6 +40,26 @@ def red_columns(image, gap=8):
 def red_rows(image, gap=2):
     """The runs of picture rows that hold red pixels, top to bottom."""
     return runs([y for y in range(image.height) if any(is_red(image.pixel(x, y)) for x in range(image.width))], gap)
+
+
+def startup_messages(display, begin, more):
+    """The startup notification messages (their texts) among the events that `display` has
+    received so far: each is a _NET_STARTUP_INFO_BEGIN client message and as many
+    _NET_STARTUP_INFO ones as it needs, 20 bytes each, up to a zero byte."""
+    found, text = [], None
+    while display.pending_events():
+        event = display.next_event()
+        if event.type != Xlib.X.ClientMessage or event.client_type not in (begin, more):
+            continue
+        if event.client_type == begin:
+            text = b""
+        if text is None:
+            continue
+        text += bytes(event.data[1])
+        if b"\0" in text:
+            found.append(text.split(b"\0")[0].decode())
+            text = None
+    return found
 
 
 def center(rect):
@@ -234,6 +259,34 @@ class LoginTest(StoreMixin, DesktopTestCase):
         box.screenshot("class-not-found-after-cancel")
         dismiss(self.desktop, box)
         self.assertEqual(app.wait_exit(), 1, app.describe())
+
+    def test_a_launchers_startup_notification_ends_with_the_first_window(self):
+        # A launcher that shows a busy pointer gives the program an id; the program ends the
+        # notification with it once its first window is shown. The program changes the
+        # environment's order while it starts, so this also checks that the id reaches the
+        # toolkit whole.
+        watcher = Xlib.display.Display(self.desktop.display_name)
+        try:
+            root = watcher.screen().root
+            root.change_attributes(event_mask=Xlib.X.PropertyChangeMask)
+            begin = watcher.intern_atom("_NET_STARTUP_INFO_BEGIN")
+            more = watcher.intern_atom("_NET_STARTUP_INFO")
+            watcher.sync()
+            startup_id = "appshell-e2e-launch-7_TIME0"
+            app = self.start_shell(env={"DESKTOP_STARTUP_ID": startup_id})
+            login = wait_login(app)
+            expected = f"remove: ID={startup_id}"
+            messages = []
+            deadline = time.monotonic() + deadline_seconds(10)
+            while expected not in messages and time.monotonic() < deadline:
+                watcher.sync()
+                messages += startup_messages(watcher, begin, more)
+                time.sleep(0.02)
+            self.assertIn(expected, messages)
+        finally:
+            watcher.close()
+        login.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
 
     def test_without_a_login_class_the_main_window_comes_first(self):
         app = self.start([desktop.program_from_env("APPSHELL_E2E_NOLOGIN")], env=self.store.env)
