@@ -1,6 +1,6 @@
 """Runs every benchmark of bench/ against the built programs and prints one table (Markdown).
 
-    run_all.py --build DIR [--runs N] [--cycles N] [--quick] [--json OUT]
+    run_all.py --build DIR [--runs N] [--cycles N] [--settle-cycles N] [--quick] [--json OUT]
 
 Start-up runs on a private Xvfb without a window manager; appshell and the raw-Qt comparator
 take turns, A B B A. The in-process benchmarks run on the same display, the scaling ones on Qt's
@@ -264,6 +264,8 @@ def main():
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--cycles", type=int, default=10000)
     parser.add_argument("--settle", type=float, default=0.5)
+    parser.add_argument("--settle-cycles", type=int, default=0,
+                        help="one more memory count after this many cycles, to see what grows settle")
     parser.add_argument("--quick", action="store_true", help="one run each, few cycles: a smoke run")
     parser.add_argument("--json")
     parser.add_argument("--keep", help="copy the screenshots of both programs into this folder")
@@ -360,11 +362,12 @@ def main():
 
         try:
             # Memory is not timing: both sides cycle at the same time.
-            # The target is the step from 1,000 cycles to --cycles; a last count beyond it only shows
-            # whether what grows settles. It is the run's longest part, so it goes on to twice
-            # --cycles, not further.
+            # The target is the step from 1,000 cycles to --cycles; a last count beyond it
+            # (--settle-cycles) only shows whether what grows settles. It is left out unless asked
+            # for: its cycles would be the run's longest part.
             first = min(1000, args.cycles)
-            settle = args.cycles * 2 if not args.quick and args.cycles > first else None
+            settle = (args.settle_cycles if not args.quick and args.settle_cycles > args.cycles > first
+                      else None)
             counts = sorted({first, args.cycles} | ({settle} if settle else set()))
             report["cycle_steps"] = {"judged": [first, args.cycles], "settle": [args.cycles, settle] if settle else None}
             running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
