@@ -263,7 +263,8 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--cycles", type=int, default=10000)
-    parser.add_argument("--settle", type=float, default=0.5)
+    parser.add_argument("--settle", type=float, default=0.3,
+                        help="seconds after the first frame at which the steady memory is read")
     parser.add_argument("--settle-cycles", type=int, default=0,
                         help="one more memory count after this many cycles, to see what grows settle")
     parser.add_argument("--quick", action="store_true", help="one run each, few cycles: a smoke run")
