@@ -44,11 +44,12 @@ void LoadQtTexts() {
 // and connects to the display; joining it (at the latest when it goes) leaves fontconfig ready,
 // and Qt then finds its configuration loaded. fontconfig is safe to use from any thread.
 //
-// The two read and write the process's environment and C locale at the same time, and Qt writes
-// both while it starts: it sets the locale from the environment, and it takes a startup
-// notification's id out of the environment (so do toolkits that a platform theme may load).
-// Setting the locale first, as Qt sets it, makes Qt's setting change nothing; moving the id to the
-// end of the environment makes its removal move no other variable under fontconfig's reading.
+// fontconfig reads the process's environment and C locale, and Qt writes both while it starts: it
+// sets the locale from the environment, and it takes a startup notification's id out of the
+// environment (so do toolkits that a platform theme may load). Setting the locale first, as Qt
+// sets it, leaves Qt's setting nothing to change that fontconfig reads (the same data for every
+// category); moving the id to the end of the environment makes its removal move no other variable
+// under fontconfig's reading. Nothing else writes the environment while Qt starts.
 //
 // No thread where fontconfig is not loaded (a Qt without it), or where none can be started.
 std::jthread StartReadingFontConfiguration() {
@@ -59,11 +60,11 @@ std::jthread StartReadingFontConfiguration() {
         return {};
     // NOLINTBEGIN(concurrency-mt-unsafe): no other thread runs yet
     std::setlocale(LC_ALL, "");
-    static constexpr const char* kStartupId = "DESKTOP_STARTUP_ID";
-    if (const char* id = std::getenv(kStartupId)) {
+    static constexpr const char* StartupIdName = "DESKTOP_STARTUP_ID";
+    if (const char* id = std::getenv(StartupIdName)) {
         const std::string value = id;
-        unsetenv(kStartupId);
-        setenv(kStartupId, value.c_str(), 1);
+        unsetenv(StartupIdName);
+        setenv(StartupIdName, value.c_str(), 1);
     }
     // NOLINTEND(concurrency-mt-unsafe)
     try {

@@ -5,7 +5,9 @@
 namespace vcl {
 
 // Creates the Qt application (argc and argv must outlive it), the Application object and
-// registers the layer's classes. Call once, before anything else of the layer.
+// registers the layer's classes. Call once, before anything else of the layer, and before the
+// program starts threads of its own: like Qt when it starts, it sets the C locale from the
+// environment and changes the environment.
 void InitPlatform(int& argc, char** argv);
 // Destroys the Application object (and what it still owns), then the Qt application.
 void DonePlatform();

@@ -603,14 +603,16 @@ class Desktop:
         child = check[0]
         return self._prop(child, "_NET_SUPPORTING_WM_CHECK", Xlib.Xatom.WINDOW) == [child]
 
-    def start(self, argv, name=None, env=None, cwd=None):
+    def start(self, argv, name=None, env=None, cwd=None, env_first=None):
         """Starts a program on this desktop with the desktop's environment plus `env` (a dict; a
-        value of None removes the variable).  Returns a Program."""
+        value of None removes the variable), and `env_first` (a dict) ahead of all of them in the
+        environment's order.  Returns a Program."""
         argv = [str(a) for a in argv]
         name = name or os.path.basename(argv[0])
         index = len(self._programs) + 1
         stem = os.path.join(self.logs, f"{self.name}.{index}.{re.sub(r'[^A-Za-z0-9_.-]+', '_', name)}")
-        full_env = dict(self.env)
+        full_env = dict(env_first or {})
+        full_env.update((key, value) for key, value in self.env.items() if key not in full_env)
         for key, value in (env or {}).items():
             if value is None:
                 full_env.pop(key, None)

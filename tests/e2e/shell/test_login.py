@@ -14,7 +14,7 @@ import Xlib.X
 import desktop
 from desktop import DesktopTestCase, Rect, deadline_seconds
 from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, DEMO_USER, LOGIN_OUTER, MAIN_OUTER, StoreMixin,
-                      count, dismiss, is_red, log_in, message_box, type_credentials, wait_login)
+                      count, dismiss, is_red, log_in, message_box, program, type_credentials, wait_login)
 
 # The dialog's "취소" button as its description places it (client coordinates).
 CANCEL = Rect(168, 152, 75, 25)
@@ -262,9 +262,9 @@ class LoginTest(StoreMixin, DesktopTestCase):
 
     def test_a_launchers_startup_notification_ends_with_the_first_window(self):
         # A launcher that shows a busy pointer gives the program an id; the program ends the
-        # notification with it once its first window is shown. The program changes the
-        # environment's order while it starts, so this also checks that the id reaches the
-        # toolkit whole.
+        # notification with it once its first window is shown. The program moves the id to the
+        # end of its environment while it starts; given first, ahead of every other variable, the
+        # id must still reach the toolkit whole.
         watcher = Xlib.display.Display(self.desktop.display_name)
         try:
             root = watcher.screen().root
@@ -273,7 +273,7 @@ class LoginTest(StoreMixin, DesktopTestCase):
             more = watcher.intern_atom("_NET_STARTUP_INFO")
             watcher.sync()
             startup_id = "appshell-e2e-launch-7_TIME0"
-            app = self.start_shell(env={"DESKTOP_STARTUP_ID": startup_id})
+            app = self.start([program()], env=self.store.env, env_first={"DESKTOP_STARTUP_ID": startup_id})
             login = wait_login(app)
             expected = f"remove: ID={startup_id}"
             messages = []
