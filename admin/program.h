@@ -12,8 +12,9 @@ struct TModule {
     void (*Finalize)();   // may be null
 };
 
-// Initialises the platform and then AModules in order, runs ABody, then ends the program the
-// platform's way: the application's components (the main window with all it owns) are destroyed,
+// Initialises the platform (call it before the program starts threads of its own: see
+// vcl::InitPlatform) and then AModules in order, runs ABody, then ends the program the platform's
+// way: the application's components (the main window with all it owns) are destroyed,
 // then the modules that were initialised are finalised newest first, the platform last.
 // Returns 0 after a normal end and 1 when an exception escaped start-up (reported first by the
 // last-chance handler).
