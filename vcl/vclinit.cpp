@@ -49,7 +49,8 @@ void LoadQtTexts() {
 // environment (so do toolkits that a platform theme may load). Setting the locale first, as Qt
 // sets it, leaves Qt's setting nothing to change that fontconfig reads (the same data for every
 // category); moving the id to the end of the environment makes its removal move no other variable
-// under fontconfig's reading. Nothing else writes the environment while Qt starts.
+// under fontconfig's reading. Nothing else writes the environment while Qt 6.4 starts, with any of
+// its platform themes.
 //
 // No thread where fontconfig is not loaded (a Qt without it), or where none can be started.
 std::jthread StartReadingFontConfiguration() {
