@@ -112,19 +112,14 @@ std::string DidYouMean(std::string_view AName, const std::vector<std::string_vie
     return nearest.empty() ? std::string() : Format("did you mean %s?", nearest);
 }
 
-std::vector<std::string_view> PropertyNames(TClass AClass) {
+// The names of one kind of entry (OwnProperties, OwnMethods) that a class and its ancestors publish.
+template <typename TInfo>
+std::vector<std::string_view> PublishedNames(TClass AClass,
+                                             const std::vector<TInfo>& (TMetaClass::*AOwnEntries)() const) {
     std::vector<std::string_view> names;
     for (TClass c = AClass; c != nullptr; c = c->ClassParent())
-        for (const TPropInfo& p : c->OwnProperties())
-            names.push_back(p.Name);
-    return names;
-}
-
-std::vector<std::string_view> MethodNames(TClass AClass) {
-    std::vector<std::string_view> names;
-    for (TClass c = AClass; c != nullptr; c = c->ClassParent())
-        for (const TMethodInfo& m : c->OwnMethods())
-            names.push_back(m.Name);
+        for (const TInfo& entry : (c->*AOwnEntries)())
+            names.push_back(entry.Name);
     return names;
 }
 
@@ -316,7 +311,7 @@ private:
                       A.Path.size() == 1
                           ? Format("%s has no property %s", cls->ClassName(), A.Path[i])
                           : Format("%s has no property %s (in %s)", cls->ClassName(), A.Path[i], pathText),
-                      DidYouMean(A.Path[i], PropertyNames(cls)));
+                      DidYouMean(A.Path[i], PublishedNames(cls, &TMetaClass::OwnProperties)));
                 return false;
             }
             APlan.Path.push_back(info);
@@ -437,7 +432,7 @@ private:
                 Fault(V.Line,
                       Format("handler %s not found: %s publishes no method of that name", V.Text,
                              FRootClass->ClassName()),
-                      DidYouMean(V.Text, MethodNames(FRootClass)));
+                      DidYouMean(V.Text, PublishedNames(FRootClass, &TMetaClass::OwnMethods)));
                 return false;
             }
             if (APlan.Handler->Signature != P.Signature) {
