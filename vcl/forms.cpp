@@ -2,38 +2,27 @@
 
 #include "vcl/actnlist.h"
 #include "vcl/controls_p.h"
-#include "vcl/dialogs_p.h"
 #include "vcl/forms_p.h"
 #include "vcl/menus.h"
 #include "vcl/menus_p.h"
 #include "vcl/qtbridge_p.h"
-#include "vcl/stdctrls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
-#include <utility>
 #include <vector>
 
 namespace vcl {
-
-TApplication* Application = nullptr;
 
 const TIdentMap& ModalResultIdents() {
     static const TIdentMap map{"TModalResult",
@@ -82,7 +71,6 @@ VCL_PUBLISH(TCustomForm) {
     p.Event("OnDeactivate", &TCustomForm::OnDeactivate);
 }
 VCL_PUBLISH(TForm) {}
-VCL_PUBLISH(TApplication) {}
 
 namespace detail {
 
@@ -491,6 +479,15 @@ void TFormAccess::ApplyWindowFlags(TCustomForm* AForm) {
     AForm->PushBounds();
     if (shown)
         window->show();
+}
+
+void TFormAccess::NoteActive(TCustomForm* AForm, TWinControl* AControl) {
+    if (AForm->FActiveControl == AControl || AControl == AForm || !AForm->ContainsControl(AControl))
+        return;
+    if (AForm->FActiveControl != nullptr)
+        AForm->FActiveControl->RemoveFreeNotification(AForm);
+    AForm->FActiveControl = AControl;
+    AControl->FreeNotification(AForm);
 }
 
 } // namespace detail
@@ -1115,473 +1112,5 @@ bool TCustomForm::IsShortCut(TShortCut AShortCut) {
 // --- TForm -------------------------------------------------------------------------------------
 
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
-
-// --- The application ---------------------------------------------------------------------------
-
-namespace detail {
-
-namespace {
-// One of these in Qt's queue per item of our own queue: it runs the oldest item.
-const QEvent::Type WakeEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-TButton* FindButton(TWinControl* AParent, bool ADefault) {
-    for (int i = 0; i < AParent->ControlCount(); ++i) {
-        TControl* c = AParent->Controls(i);
-        if (auto* button = dyn_cast<TButton>(c)) {
-            if ((ADefault ? button->Default() : button->Cancel()) && button->CanFocus())
-                return button;
-        } else if (auto* wc = dyn_cast<TWinControl>(c)) {
-            if (TButton* inner = FindButton(wc, ADefault))
-                return inner;
-        }
-    }
-    return nullptr;
-}
-} // namespace
-
-// The application's Qt side: posted work and quit requests, the key handling of every window,
-// and focus tracking.
-class TAppObject final : public QObject {
-public:
-    explicit TAppObject(TAppPrivate& APrivate) : FPrivate(APrivate) {}
-
-    bool event(QEvent* AEvent) override {
-        if (AEvent->type() == WakeEventType) {
-            FPrivate.RunOne();
-            return true;
-        }
-        return QObject::event(AEvent);
-    }
-
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (AEvent->type() == QEvent::MouseButtonPress && AWatched->isWidgetType()) {
-            Guarded([&] { PressedOutsideMenuBar(static_cast<QWidget*>(AWatched)); });
-            return false;
-        }
-        if (AEvent->type() == QEvent::FocusIn && qobject_cast<QMenuBar*>(AWatched) != nullptr) {
-            // Qt ends the bar's keyboard mode when its window goes inactive, and gives the bar the
-            // focus again when the window comes back: the bar would hold the keyboard and read no
-            // key.
-            if (static_cast<QFocusEvent*>(AEvent)->reason() == Qt::ActiveWindowFocusReason) {
-                FMenuBarReactivated = true;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, bar = QPointer<QMenuBar>(static_cast<QMenuBar*>(AWatched))] {
-                        Guarded([&] {
-                            if (bar != nullptr && bar->hasFocus())
-                                GiveBackFromMenuBar(bar);
-                        });
-                    },
-                    Qt::QueuedConnection);
-            }
-            return false;
-        }
-        if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType())
-            return false;
-        auto* widget = static_cast<QWidget*>(AWatched);
-        // The filter also sees the event again on every parent it propagates to: only the first
-        // receiver counts.
-        const QWidget* focus = QApplication::focusWidget();
-        if (focus != nullptr ? widget != focus : !widget->isWindow())
-            return false;
-        // A key whose handler failed was ours all the same: it goes no further, or it would be
-        // seen again on its way up, where the focus may be gone by then (a box was shown).
-        return GuardedResult(true, [&] { return HandleKey(widget, *static_cast<QKeyEvent*>(AEvent)); });
-    }
-
-    void FocusMoved(QWidget* AOld, QWidget* ANow) {
-        // Alt puts the keyboard on a menu bar; where it was before is where a click elsewhere
-        // gives it back.
-        if (qobject_cast<QMenuBar*>(ANow) != nullptr && !std::exchange(FMenuBarReactivated, false))
-            FBeforeMenuBar = AOld;
-        FocusChanged(AOld, ANow);
-    }
-
-    static void FocusChanged(QWidget* AOld, QWidget* ANow) {
-        TWinControl* before = Notified(AOld);
-        TWinControl* after = Notified(ANow);
-        if (before == after)
-            return;
-        // OnExit may destroy the control getting the focus, or start destroying its form, or send
-        // the focus elsewhere (the change to there has then run in between).
-        TComponentRef<TWinControl> afterRef(after);
-        const QPointer<QWidget> now(ANow);
-        if (before != nullptr && !before->Is<TCustomForm>())
-            before->OnExit(before);
-        after = afterRef.Get();
-        if (after == nullptr || after->Is<TCustomForm>() || InDestroyedTree(after))
-            return;
-        if (now == nullptr || QApplication::focusWidget() != now)
-            return;
-        // Nothing runs between here and OnEnter that could destroy a form or the control.
-        for (TCustomForm* form = GetParentForm(after, false); form != nullptr;
-             form = form->Parent() != nullptr ? GetParentForm(form->Parent(), false) : nullptr)
-            TFormAccess::NoteActive(form, after);
-        after->OnEnter(after);
-    }
-
-private:
-    // The control or a parent of it is being destroyed. Its handlers stay silent: they are mostly
-    // methods of a form that is partly gone, whose children are hidden one by one as they go while
-    // Qt hands the focus to the next sibling each time.
-    static bool InDestroyedTree(const TControl* AControl) {
-        for (const TControl* c = AControl; c != nullptr; c = c->Parent())
-            if (c->IsDestroying())
-                return true;
-        return false;
-    }
-
-    // A press in a window whose menu bar has the keyboard (after Alt) but not on the bar: the
-    // keyboard leaves the bar, as Escape would make it, and goes back where it was. Qt would keep
-    // the bar lit and reading the keys. A press on a widget that takes the focus by a click has
-    // moved the focus already.
-    void PressedOutsideMenuBar(QWidget* ATarget) {
-        auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
-        if (bar == nullptr || ATarget == bar || bar->isAncestorOf(ATarget) ||
-            ATarget->window() != bar->window())
-            return;
-        GiveBackFromMenuBar(bar);
-    }
-
-    // The keyboard goes from ABar back to where it was before Alt, or nowhere.
-    void GiveBackFromMenuBar(QMenuBar* ABar) {
-        QWidget* before = FBeforeMenuBar.data();
-        if (before != nullptr && before != ABar && before->window() == ABar->window() &&
-            before->isVisible() && before->isEnabled())
-            before->setFocus(Qt::MenuBarFocusReason);
-        else
-            ABar->clearFocus();
-    }
-
-    // The window control whose events a focus change on AWidget runs, or null.
-    static TWinControl* Notified(const QWidget* AWidget) {
-        TWinControl* control = AWidget != nullptr ? FindWinControl(AWidget) : nullptr;
-        return control != nullptr && !InDestroyedTree(control) ? control : nullptr;
-    }
-
-    static bool HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
-        // What a key runs may destroy the widget that is receiving it.
-        TQtClickScope scope;
-        TControl* control = FindControl(AWidget);
-        if (control == nullptr)
-            return false; // a window of Qt's own (a message box)
-        TCustomForm* form = GetParentForm(control, true);
-        if (form == nullptr)
-            return false;
-        const TShortCut shortCut = ShortCutFromKeyEvent(AEvent);
-        if (shortCut != 0 && form->IsShortCut(shortCut))
-            return true;
-
-        const Qt::KeyboardModifiers mods = AEvent.modifiers() & ~Qt::KeypadModifier;
-        if (mods != Qt::NoModifier)
-            return false;
-        if (AEvent.key() == Qt::Key_Return || AEvent.key() == Qt::Key_Enter) {
-            // A focused button takes Enter itself; anywhere else the default button does.
-            if (auto* focused = dyn_cast<TButton>(control)) {
-                if (focused->Enabled())
-                    focused->Click();
-                return true;
-            }
-            if (TButton* button = FindButton(form, true)) {
-                button->Click();
-                return true;
-            }
-            return false;
-        }
-        if (AEvent.key() == Qt::Key_Escape) {
-            if (TButton* button = FindButton(form, false)) {
-                button->Click();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    TAppPrivate& FPrivate;
-    QPointer<QWidget> FBeforeMenuBar;
-    bool FMenuBarReactivated = false;
-};
-
-TAppPrivate* TAppPrivate::Current = nullptr;
-
-TAppPrivate::TAppPrivate() : Object(std::make_unique<TAppObject>(*this)) {
-    Current = this;
-    if (qApp != nullptr) {
-        qApp->installEventFilter(Object.get());
-        QObject::connect(qApp, &QApplication::focusChanged, Object.get(),
-                         [object = Object.get()](QWidget* AOld, QWidget* ANow) {
-                             Guarded([&] {
-                                 // Qt is inside setFocus or a hide, and uses the widgets once the
-                                 // handlers are done.
-                                 TQtClickScope scope;
-                                 object->FocusMoved(AOld, ANow);
-                             });
-                         });
-    }
-}
-
-TAppPrivate::~TAppPrivate() {
-    if (qApp != nullptr)
-        qApp->removeEventFilter(Object.get());
-    if (Current == this)
-        Current = nullptr;
-}
-
-void TAppPrivate::WakeLoops() {
-    if (Current == nullptr || Current->Loops.empty())
-        return;
-    Current->Rechecking = true;
-    for (QEventLoop* loop : Current->Loops)
-        loop->exit();
-}
-
-// One turn of a loop of ours: handles messages until something asks the loops to look at their
-// condition again (a quit request, a modal result).
-void TAppPrivate::RunLoopOnce() {
-    StartTurn();
-    QEventLoop loop;
-    Loops.push_back(&loop);
-    struct TPop {
-        std::vector<QEventLoop*>& Loops;
-        ~TPop() { Loops.pop_back(); }
-    } pop{Loops};
-    loop.exec();
-}
-
-void TAppPrivate::PostQuit() {
-    Post([this] {
-        // Taking the request: every loop of ours ends; a modal one with mrCancel.
-        Terminated = true;
-        WakeLoops();
-    });
-}
-
-void TAppPrivate::Post(std::function<void()> AWork) {
-    Queue.push_back(std::move(AWork));
-    PostWake();
-}
-
-void TAppPrivate::PostWake() {
-    if (qApp == nullptr)
-        return;
-    ++WakesQueued;
-    QCoreApplication::postEvent(Object.get(), new QEvent(WakeEventType));
-}
-
-// Qt delivers every posted event of a batch before a loop looks at its condition again. Once the
-// loops have been told to look (a quit request taken, a modal result set), the rest of our queue
-// waits for the next turn, as the next message would.
-void TAppPrivate::RunOne() {
-    --WakesQueued;
-    if (Rechecking || Queue.empty())
-        return;
-    std::function<void()> work = std::move(Queue.front());
-    Queue.pop_front();
-    Guarded([&] { work(); });
-}
-
-void TAppPrivate::StartTurn() {
-    Rechecking = false;
-    while (WakesQueued < static_cast<int>(Queue.size()))
-        PostWake();
-}
-
-void TAppPrivate::Reset() {
-    QCoreApplication::removePostedEvents(Object.get(), WakeEventType);
-    Queue.clear();
-    WakesQueued = 0;
-    Rechecking = false;
-    Terminated = false;
-}
-
-void TFormAccess::NoteActive(TCustomForm* AForm, TWinControl* AControl) {
-    if (AForm->FActiveControl == AControl || AControl == AForm || !AForm->ContainsControl(AControl))
-        return;
-    if (AForm->FActiveControl != nullptr)
-        AForm->FActiveControl->RemoveFreeNotification(AForm);
-    AForm->FActiveControl = AControl;
-    AControl->FreeNotification(AForm);
-}
-
-bool HasDisplay() {
-    if (qApp == nullptr)
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-namespace {
-std::string ClassOf(const std::exception& AException) {
-    if (const auto* e = dynamic_cast<const Exception*>(&AException))
-        return e->ClassName();
-    return "Exception";
-}
-
-void ReportToStderr(const std::exception& AException) {
-    const std::string title = Application != nullptr ? Application->Title() : std::string("appshell");
-    std::fprintf(stderr, "%s: %s: %s\n", title.c_str(), ClassOf(AException).c_str(), AException.what());
-    std::fflush(stderr);
-}
-
-// A modal error box that waits for the user; Enter presses its one button.
-void ErrorBox(const std::exception& AException) {
-    if (!HasDisplay())
-        return;
-    const QString title =
-        QString::fromStdString(Application != nullptr ? Application->Title() : std::string("appshell"));
-    TMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()),
-                    QApplication::activeWindow());
-    QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(static_cast<QAbstractButton*>(ok));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-}
-} // namespace
-
-} // namespace detail
-
-TApplication::TApplication(TComponent* AOwner)
-    : TComponent(AOwner), FPrivate(std::make_unique<detail::TAppPrivate>()) {
-    // The name the program was started by: a link to the program gives its own name, as the
-    // resolved file behind it would not.
-    if (qApp != nullptr && !QCoreApplication::arguments().isEmpty())
-        FExeName = QCoreApplication::arguments().constFirst().toStdString();
-    if (FExeName.empty() && qApp != nullptr)
-        FExeName = QCoreApplication::applicationFilePath().toStdString();
-    FTitle = TitleFromExeName(FExeName);
-}
-
-TApplication::~TApplication() {
-    Destroying();
-    // The forms go while the Qt side of the application still exists.
-    DestroyComponents();
-    if (FMainForm != nullptr)
-        FMainForm->RemoveFreeNotification(this);
-    FMainForm = nullptr;
-}
-
-void TApplication::Initialize() {}
-
-TCustomForm* TApplication::CreateForm(TClass AFormClass) {
-    if (AFormClass == nullptr || !AFormClass->InheritsFrom(classid<TCustomForm>()))
-        throw EInvalidOperation(
-            Format("%s is not a form class", AFormClass != nullptr ? AFormClass->ClassName() : "nil"));
-    auto* form = static_cast<TCustomForm*>(AFormClass->Create(this));
-    if (FMainForm == nullptr) {
-        FMainForm = form;
-        FMainForm->FreeNotification(this);
-    }
-    return form;
-}
-
-void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FMainForm)
-        FMainForm = nullptr;
-}
-
-void TApplication::Run() {
-    if (FPrivate->Terminated)
-        return;
-    if (FMainForm != nullptr)
-        FMainForm->Show();
-    while (!FPrivate->Terminated)
-        FPrivate->RunLoopOnce();
-}
-
-void TApplication::Terminate() {
-    FPrivate->PostQuit();
-}
-
-bool TApplication::Terminated() const {
-    return FPrivate->Terminated;
-}
-
-void TApplication::ProcessMessages() {
-    if (qApp == nullptr)
-        return;
-    FPrivate->StartTurn();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void TApplication::Post(std::function<void()> AWork) {
-    FPrivate->Post(std::move(AWork));
-}
-
-int TApplication::ModalLevel() const {
-    return FPrivate->ModalLevel;
-}
-
-void TApplication::HandleException(const std::exception& AException) noexcept {
-    try {
-        if (OnException.Assigned()) {
-            if (const auto* e = dynamic_cast<const Exception*>(&AException))
-                OnException(this, *e);
-            else
-                OnException(this, Exception(AException.what()));
-        } else {
-            ShowException(AException);
-        }
-    } catch (const std::exception& second) {
-        detail::ReportToStderr(second);
-    } catch (...) {
-        std::fputs("exception while reporting an exception\n", stderr);
-    }
-}
-
-void TApplication::HandleException(const std::exception_ptr& AException) noexcept {
-    if (!AException)
-        return;
-    try {
-        std::rethrow_exception(AException);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    } catch (...) {
-        HandleException(Exception("Unknown exception"));
-    }
-}
-
-void TApplication::ShowException(const std::exception& AException) noexcept {
-    detail::ReportToStderr(AException);
-    try {
-        detail::ErrorBox(AException);
-    } catch (...) {
-        std::fputs("the error box could not be shown\n", stderr);
-    }
-}
-
-std::string TitleFromExeName(const std::string& AExeName) {
-    QString name = QString::fromStdString(AExeName);
-    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    name = name.mid(slash + 1);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name.toStdString();
-}
-
-void ShowLastChanceException(const std::exception_ptr& AException) noexcept {
-    if (!AException)
-        return;
-    try {
-        std::rethrow_exception(AException);
-    } catch (const std::exception& e) {
-        detail::ReportToStderr(e);
-        try {
-            detail::ErrorBox(e);
-        } catch (...) {
-        }
-    } catch (...) {
-        const Exception unknown("Unknown exception");
-        detail::ReportToStderr(unknown);
-        try {
-            detail::ErrorBox(unknown);
-        } catch (...) {
-        }
-    }
-}
 
 } // namespace vcl

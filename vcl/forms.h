@@ -1,5 +1,5 @@
-// Forms (top-level windows, modal dialogs, forms embedded in others) and the application object
-// with its message loop.
+// Forms (top-level windows, modal dialogs, forms embedded in others; forms.cpp) and the
+// application object with its message loop (application.cpp).
 #pragma once
 
 #include "vcl/controls.h"
@@ -18,7 +18,7 @@ class TApplication;
 
 namespace detail {
 class TFormAccess;  // forms_p.h: the Qt side's way into a form
-struct TAppPrivate; // forms.cpp: the application's Qt objects and loop state
+struct TAppPrivate; // forms_p.h, application.cpp: the application's Qt objects and loop state
 } // namespace detail
 
 // A form's result when it ends modally. Any non-zero value ends the modal loop.

@@ -1,4 +1,5 @@
-// Private: the Qt side of forms and of the application object, for vcl .cpp files.
+// Private: the Qt side of forms (forms.cpp) and of the application object (application.cpp),
+// for vcl .cpp files.
 #pragma once
 
 #include "vcl/forms.h"
@@ -18,7 +19,8 @@ class QWidget;
 namespace vcl::detail {
 
 class TFormWindow; // forms.cpp: the window widget of a form
-class TAppObject;  // forms.cpp: posted work, quit requests, key handling
+class TAppObject;  // application.cpp: posted work, quit requests, focus tracking
+class TKeyboard;   // keyboard_p.h: the key handling of every window
 
 // The Qt side's way into a form.
 class TFormAccess {
@@ -61,6 +63,7 @@ struct TAppPrivate {
     static TAppPrivate* Current;
 
     std::unique_ptr<TAppObject> Object;
+    std::unique_ptr<TKeyboard> Keyboard;
     std::vector<QEventLoop*> Loops;
     std::deque<std::function<void()>> Queue;
     int WakesQueued = 0;

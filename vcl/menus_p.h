@@ -4,7 +4,6 @@
 #include "vcl/menus.h"
 
 class QAction;
-class QKeyEvent;
 class QMenu;
 class QMenuBar;
 
@@ -20,8 +19,5 @@ QMenuBar* MenuBarOf(TMainMenu* AMenu);
 QAction* ActionOf(TMenuItem* AItem);
 // The pop-up of AItem's sub-items, or null while it has none. Owned by AItem.
 QMenu* SubMenuOf(TMenuItem* AItem);
-
-// The shortcut of a key press, or 0 for a key that cannot be one (a modifier on its own).
-TShortCut ShortCutFromKeyEvent(const QKeyEvent& AEvent);
 
 } // namespace vcl::detail

@@ -2,6 +2,7 @@
 // shortcut dispatch through a menu.
 #include "vcl/actnlist.h"
 #include "vcl/imglist.h"
+#include "vcl/keyboard_p.h"
 #include "vcl/menus.h"
 #include "vcl/menus_p.h"
 
