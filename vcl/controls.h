@@ -41,6 +41,26 @@ inline constexpr std::uint16_t VK_INSERT = 0x2D;
 inline constexpr std::uint16_t VK_DELETE = 0x2E;
 inline constexpr std::uint16_t VK_F1 = 0x70; // VK_F1 + n - 1 is Fn, up to F12
 inline constexpr std::uint16_t VK_F12 = 0x7B;
+// The numeric keypad: VK_NUMPAD0 + n is its digit n.
+inline constexpr std::uint16_t VK_NUMPAD0 = 0x60;
+inline constexpr std::uint16_t VK_MULTIPLY = 0x6A;
+inline constexpr std::uint16_t VK_ADD = 0x6B;
+inline constexpr std::uint16_t VK_SUBTRACT = 0x6D;
+inline constexpr std::uint16_t VK_DECIMAL = 0x6E;
+inline constexpr std::uint16_t VK_DIVIDE = 0x6F;
+// The punctuation keys, named by the key (the symbols are those of the US layout, unshifted and
+// shifted).
+inline constexpr std::uint16_t VK_OEM_1 = 0xBA;      // ; :
+inline constexpr std::uint16_t VK_OEM_PLUS = 0xBB;   // = +
+inline constexpr std::uint16_t VK_OEM_COMMA = 0xBC;  // , <
+inline constexpr std::uint16_t VK_OEM_MINUS = 0xBD;  // - _
+inline constexpr std::uint16_t VK_OEM_PERIOD = 0xBE; // . >
+inline constexpr std::uint16_t VK_OEM_2 = 0xBF;      // / ?
+inline constexpr std::uint16_t VK_OEM_3 = 0xC0;      // ` ~
+inline constexpr std::uint16_t VK_OEM_4 = 0xDB;      // [ {
+inline constexpr std::uint16_t VK_OEM_5 = 0xDC;      // \ |
+inline constexpr std::uint16_t VK_OEM_6 = 0xDD;      // ] }
+inline constexpr std::uint16_t VK_OEM_7 = 0xDE;      // ' "
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 VCL_ENUM(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")

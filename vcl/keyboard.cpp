@@ -131,162 +131,103 @@ bool TKeyboard::HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
     return false;
 }
 
-TShortCut ShortCutFromKeyEvent(const QKeyEvent& AEvent) {
-    const int key = AEvent.key();
-    const Qt::KeyboardModifiers mods = AEvent.modifiers();
-    const bool keypad = mods.testFlag(Qt::KeypadModifier);
-    std::uint16_t vk = 0;
-    bool shifted = false; // the key itself already says Shift (Backtab)
+// --- Shortcuts from key presses ------------------------------------------------------------------
 
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        vk = static_cast<std::uint16_t>(key);
-    } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        vk = static_cast<std::uint16_t>(keypad ? 0x60 + (key - Qt::Key_0) : key);
-    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        vk = static_cast<std::uint16_t>(VK_F1 + (key - Qt::Key_F1));
-    } else {
-        switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            vk = VK_RETURN;
-            break;
-        case Qt::Key_Escape:
-            vk = VK_ESCAPE;
-            break;
-        case Qt::Key_Tab:
-            vk = VK_TAB;
-            break;
-        case Qt::Key_Backtab:
-            vk = VK_TAB;
-            shifted = true;
-            break;
-        case Qt::Key_Backspace:
-            vk = VK_BACK;
-            break;
-        case Qt::Key_Space:
-            vk = VK_SPACE;
-            break;
-        case Qt::Key_PageUp:
-            vk = VK_PRIOR;
-            break;
-        case Qt::Key_PageDown:
-            vk = VK_NEXT;
-            break;
-        case Qt::Key_End:
-            vk = VK_END;
-            break;
-        case Qt::Key_Home:
-            vk = VK_HOME;
-            break;
-        case Qt::Key_Left:
-            vk = VK_LEFT;
-            break;
-        case Qt::Key_Up:
-            vk = VK_UP;
-            break;
-        case Qt::Key_Right:
-            vk = VK_RIGHT;
-            break;
-        case Qt::Key_Down:
-            vk = VK_DOWN;
-            break;
-        case Qt::Key_Insert:
-            vk = VK_INSERT;
-            break;
-        case Qt::Key_Delete:
-            vk = keypad ? 0x6E : VK_DELETE;
-            break;
-        case Qt::Key_Asterisk:
-            vk = keypad ? 0x6A : '8';
-            break;
-        case Qt::Key_Plus:
-            vk = keypad ? 0x6B : 0xBB;
-            break;
-        case Qt::Key_Minus:
-            vk = keypad ? 0x6D : 0xBD;
-            break;
-        case Qt::Key_Period:
-            vk = keypad ? 0x6E : 0xBE;
-            break;
-        case Qt::Key_Slash:
-            vk = keypad ? 0x6F : 0xBF;
-            break;
-        case Qt::Key_Semicolon:
-        case Qt::Key_Colon:
-            vk = 0xBA;
-            break;
-        case Qt::Key_Equal:
-            vk = 0xBB;
-            break;
-        case Qt::Key_Comma:
-        case Qt::Key_Less:
-            vk = 0xBC;
-            break;
-        case Qt::Key_Underscore:
-            vk = 0xBD;
-            break;
-        case Qt::Key_Greater:
-            vk = 0xBE;
-            break;
-        case Qt::Key_Question:
-            vk = 0xBF;
-            break;
-        case Qt::Key_QuoteLeft:
-        case Qt::Key_AsciiTilde:
-            vk = 0xC0;
-            break;
-        case Qt::Key_BracketLeft:
-        case Qt::Key_BraceLeft:
-            vk = 0xDB;
-            break;
-        case Qt::Key_Backslash:
-        case Qt::Key_Bar:
-            vk = 0xDC;
-            break;
-        case Qt::Key_BracketRight:
-        case Qt::Key_BraceRight:
-            vk = 0xDD;
-            break;
-        case Qt::Key_Apostrophe:
-        case Qt::Key_QuoteDbl:
-            vk = 0xDE;
-            break;
-        // With Shift held, a digit key reports the symbol above it (on the US layout).
-        case Qt::Key_Exclam:
-            vk = '1';
-            break;
-        case Qt::Key_At:
-            vk = '2';
-            break;
-        case Qt::Key_NumberSign:
-            vk = '3';
-            break;
-        case Qt::Key_Dollar:
-            vk = '4';
-            break;
-        case Qt::Key_Percent:
-            vk = '5';
-            break;
-        case Qt::Key_AsciiCircum:
-            vk = '6';
-            break;
-        case Qt::Key_Ampersand:
-            vk = '7';
-            break;
-        case Qt::Key_ParenLeft:
-            vk = '9';
-            break;
-        case Qt::Key_ParenRight:
-            vk = '0';
-            break;
-        default:
-            return scNone;
-        }
-    }
-    if (vk == 0)
+namespace {
+
+struct TKeyCode {
+    int QtKey;
+    std::uint16_t Key;
+};
+
+// Qt names a key by the symbol it types; a shortcut names the key that types it. Letters, digits
+// and function keys go by ranges and are not listed.
+constexpr TKeyCode KeyCodes[] = {
+    {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Backtab, VK_TAB}, // Shift+Tab: the key says Shift itself
+    {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Semicolon, VK_OEM_1},
+    {Qt::Key_Colon, VK_OEM_1},
+    {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Less, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Underscore, VK_OEM_MINUS},
+    {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Greater, VK_OEM_PERIOD},
+    {Qt::Key_Slash, VK_OEM_2},
+    {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_QuoteLeft, VK_OEM_3},
+    {Qt::Key_AsciiTilde, VK_OEM_3},
+    {Qt::Key_BracketLeft, VK_OEM_4},
+    {Qt::Key_BraceLeft, VK_OEM_4},
+    {Qt::Key_Backslash, VK_OEM_5},
+    {Qt::Key_Bar, VK_OEM_5},
+    {Qt::Key_BracketRight, VK_OEM_6},
+    {Qt::Key_BraceRight, VK_OEM_6},
+    {Qt::Key_Apostrophe, VK_OEM_7},
+    {Qt::Key_QuoteDbl, VK_OEM_7},
+    // With Shift held, a digit key reports the symbol above it (on the US layout).
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
+};
+
+// The keys of the numeric keypad that Qt reports as the main keyboard's, with Qt::KeypadModifier;
+// its digits go by range.
+constexpr TKeyCode KeypadCodes[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},       {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Delete, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
+};
+
+std::uint16_t KeyCodeOf(int AQtKey, bool AKeypad) {
+    if (AQtKey >= Qt::Key_A && AQtKey <= Qt::Key_Z)
+        return static_cast<std::uint16_t>(AQtKey);
+    if (AQtKey >= Qt::Key_0 && AQtKey <= Qt::Key_9)
+        return static_cast<std::uint16_t>(AKeypad ? VK_NUMPAD0 + (AQtKey - Qt::Key_0) : AQtKey);
+    if (AQtKey >= Qt::Key_F1 && AQtKey <= Qt::Key_F24)
+        return static_cast<std::uint16_t>(VK_F1 + (AQtKey - Qt::Key_F1));
+    if (AKeypad)
+        for (const TKeyCode& code : KeypadCodes)
+            if (code.QtKey == AQtKey)
+                return code.Key;
+    for (const TKeyCode& code : KeyCodes)
+        if (code.QtKey == AQtKey)
+            return code.Key;
+    return 0;
+}
+
+} // namespace
+
+TShortCut ShortCutFromKeyEvent(const QKeyEvent& AEvent) {
+    const Qt::KeyboardModifiers mods = AEvent.modifiers();
+    const std::uint16_t key = KeyCodeOf(AEvent.key(), mods.testFlag(Qt::KeypadModifier));
+    if (key == 0)
         return scNone;
-    TShortCut result = vk;
-    if (mods.testFlag(Qt::ShiftModifier) || shifted)
+    TShortCut result = key;
+    if (mods.testFlag(Qt::ShiftModifier) || AEvent.key() == Qt::Key_Backtab)
         result |= scShift;
     if (mods.testFlag(Qt::ControlModifier))
         result |= scCtrl;

@@ -479,7 +479,7 @@ TEST(ShortCutText, NamesAndKeysRoundTrip) {
         {static_cast<TShortCut>(scCtrl | '0'), "Ctrl+0"},
         {static_cast<TShortCut>(scCtrl | VK_DELETE), "Ctrl+Del"},
         {static_cast<TShortCut>(scShift | VK_TAB), "Shift+Tab"},
-        {static_cast<TShortCut>(scCtrl | 0xBD), "Ctrl+-"},
+        {static_cast<TShortCut>(scCtrl | VK_OEM_MINUS), "Ctrl+-"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Text);
@@ -517,6 +517,10 @@ TEST(ShortCutText, KeyEventsGiveShortCuts) {
         {"Shift+1 reports '!'", Qt::Key_Exclam, Qt::ShiftModifier, "Shift+1"},
         {"Ctrl+digit", Qt::Key_3, Qt::ControlModifier, "Ctrl+3"},
         {"keypad digit", Qt::Key_3, Qt::KeypadModifier, "Num 3"},
+        {"keypad plus", Qt::Key_Plus, Qt::KeypadModifier, "Num +"},
+        {"Shift+= reports '+'", Qt::Key_Plus, Qt::ShiftModifier, "Shift+="},
+        {"keypad Del", Qt::Key_Delete, Qt::KeypadModifier, "Num Del"},
+        {"Ctrl+[", Qt::Key_BracketLeft, Qt::ControlModifier, "Ctrl+["},
         {"a modifier alone", Qt::Key_Control, Qt::ControlModifier, ""},
         {"an unknown key", Qt::Key_VolumeUp, Qt::NoModifier, ""},
     };
