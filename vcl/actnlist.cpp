@@ -42,6 +42,13 @@ bool TActionLink::Execute() {
     return FAction != nullptr && FAction->Execute();
 }
 
+bool TActionLink::DispatchClick() {
+    if (FAction == nullptr || !FAction->OnExecute.Assigned())
+        return false;
+    FAction->Execute();
+    return true;
+}
+
 // --- TBasicAction --------------------------------------------------------------------------------
 
 TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}

@@ -63,6 +63,10 @@ public:
     void SetAction(TBasicAction* AAction);
     // Executes the linked action; false without an action or when nothing ran.
     bool Execute();
+    // A click on the client: with a linked action that has an OnExecute handler, executes the
+    // action (the action is the Sender) and returns true, also when a disabled action did not run;
+    // otherwise false, and the click is the client's own. The action may destroy the client.
+    bool DispatchClick();
 
 private:
     friend class TBasicAction;
@@ -152,6 +156,41 @@ private:
     bool FVisible = true;
     TShortCut FShortCut = scNone;
 };
+
+// The setters through which a client shows an action. ShortCut is null for a client that shows no
+// shortcut.
+template <class C>
+struct TActionSetters {
+    void (C::*Caption)(const std::string&);
+    void (C::*Hint)(const std::string&);
+    void (C::*ImageIndex)(int);
+    void (C::*Enabled)(bool);
+    void (C::*Checked)(bool);
+    void (C::*Visible)(bool);
+    void (C::*ShortCut)(TShortCut);
+};
+
+// Copies what changed of AAction (everything for TActionChange::All) to AClient through ASetters:
+// what a client's ActionChanged does.
+template <class C>
+void CopyActionState(C& AClient, const TActionSetters<C>& ASetters, const TCustomAction& AAction,
+                     TActionChange AWhat) {
+    const bool all = AWhat == TActionChange::All;
+    if (all || AWhat == TActionChange::Caption)
+        (AClient.*ASetters.Caption)(AAction.Caption());
+    if (all || AWhat == TActionChange::Hint)
+        (AClient.*ASetters.Hint)(AAction.Hint());
+    if (all || AWhat == TActionChange::ImageIndex)
+        (AClient.*ASetters.ImageIndex)(AAction.ImageIndex());
+    if (all || AWhat == TActionChange::Enabled)
+        (AClient.*ASetters.Enabled)(AAction.Enabled());
+    if (all || AWhat == TActionChange::Checked)
+        (AClient.*ASetters.Checked)(AAction.Checked());
+    if (all || AWhat == TActionChange::Visible)
+        (AClient.*ASetters.Visible)(AAction.Visible());
+    if (ASetters.ShortCut != nullptr && (all || AWhat == TActionChange::ShortCut))
+        (AClient.*ASetters.ShortCut)(AAction.ShortCut());
+}
 
 class TAction : public TCustomAction {
     VCL_CLASS(TAction, TCustomAction)

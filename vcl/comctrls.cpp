@@ -101,19 +101,15 @@ void TToolButton::SetAction(TBasicAction* AAction) {
 }
 
 void TToolButton::ActionChanged(const TCustomAction& AAction, TActionChange AWhat) {
-    const bool all = AWhat == TActionChange::All;
-    if (all || AWhat == TActionChange::Caption)
-        SetCaption(AAction.Caption());
-    if (all || AWhat == TActionChange::Hint)
-        SetHint(AAction.Hint());
-    if (all || AWhat == TActionChange::ImageIndex)
-        SetImageIndex(AAction.ImageIndex());
-    if (all || AWhat == TActionChange::Enabled)
-        SetEnabled(AAction.Enabled());
-    if (all || AWhat == TActionChange::Checked)
-        SetDown(AAction.Checked());
-    if (all || AWhat == TActionChange::Visible)
-        SetVisible(AAction.Visible());
+    // Checked shows as Down; a tool button shows no shortcut.
+    static constexpr TActionSetters<TToolButton> setters{.Caption = &TToolButton::SetCaption,
+                                                         .Hint = &TToolButton::SetHint,
+                                                         .ImageIndex = &TToolButton::SetImageIndex,
+                                                         .Enabled = &TToolButton::SetEnabled,
+                                                         .Checked = &TToolButton::SetDown,
+                                                         .Visible = &TToolButton::SetVisible,
+                                                         .ShortCut = nullptr};
+    CopyActionState(*this, setters, AAction, AWhat);
 }
 
 void TToolButton::Click() {
@@ -121,11 +117,9 @@ void TToolButton::Click() {
         return;
     if (FStyle == tbsCheck)
         SetDown(!FDown);
-    if (TBasicAction* action = FActionLink.Action(); action != nullptr && action->OnExecute.Assigned()) {
-        // The action may destroy this button: nothing of it is touched afterwards.
-        action->Execute();
+    // The action may destroy this button: nothing of it is touched afterwards.
+    if (FActionLink.DispatchClick())
         return;
-    }
     TGraphicControl::Click();
 }
 

@@ -595,29 +595,20 @@ void TMenuItem::SetAction(TBasicAction* AAction) {
 }
 
 void TMenuItem::ActionChanged(const TCustomAction& AAction, TActionChange AWhat) {
-    const bool all = AWhat == TActionChange::All;
-    if (all || AWhat == TActionChange::Caption)
-        SetCaption(AAction.Caption());
-    if (all || AWhat == TActionChange::Hint)
-        SetHint(AAction.Hint());
-    if (all || AWhat == TActionChange::ImageIndex)
-        SetImageIndex(AAction.ImageIndex());
-    if (all || AWhat == TActionChange::Enabled)
-        SetEnabled(AAction.Enabled());
-    if (all || AWhat == TActionChange::Checked)
-        SetChecked(AAction.Checked());
-    if (all || AWhat == TActionChange::Visible)
-        SetVisible(AAction.Visible());
-    if (all || AWhat == TActionChange::ShortCut)
-        SetShortCut(AAction.ShortCut());
+    static constexpr TActionSetters<TMenuItem> setters{.Caption = &TMenuItem::SetCaption,
+                                                       .Hint = &TMenuItem::SetHint,
+                                                       .ImageIndex = &TMenuItem::SetImageIndex,
+                                                       .Enabled = &TMenuItem::SetEnabled,
+                                                       .Checked = &TMenuItem::SetChecked,
+                                                       .Visible = &TMenuItem::SetVisible,
+                                                       .ShortCut = &TMenuItem::SetShortCut};
+    CopyActionState(*this, setters, AAction, AWhat);
 }
 
 void TMenuItem::Click() {
-    if (TBasicAction* action = FActionLink.Action(); action != nullptr && action->OnExecute.Assigned()) {
-        // The action may destroy this item: nothing of it is touched afterwards.
-        action->Execute();
+    // The action may destroy this item: nothing of it is touched afterwards.
+    if (FActionLink.DispatchClick())
         return;
-    }
     OnClick(this);
 }
 
