@@ -10,12 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <ostream>
 #include <unordered_map>
 #include <utility>
 
@@ -858,54 +854,6 @@ std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClas
         return {{e.Line(), e.Reason(), {}}};
     }
     return {};
-}
-
-int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
-                          std::ostream& AOut) {
-    namespace fs = std::filesystem;
-    int faults = 0;
-    for (const std::string& file : AFiles) {
-        const fs::path path = fs::absolute(file);
-        std::string source = path.lexically_normal().generic_string();
-        if (!AProjectRoot.empty()) {
-            const fs::path relative =
-                path.lexically_normal().lexically_relative(fs::absolute(AProjectRoot).lexically_normal());
-            if (!relative.empty() && *relative.begin() != "..")
-                source = relative.generic_string();
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            AOut << source << ": error: cannot read the description\n";
-            ++faults;
-            continue;
-        }
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const TDescriptionFault& f : TryDescription(TDescription{source, text})) {
-            AOut << source << ':' << f.Line << ": error: " << f.Reason << '\n';
-            if (!f.Note.empty())
-                AOut << source << ':' << f.Line << ": note: " << f.Note << '\n';
-            ++faults;
-        }
-    }
-    return faults;
-}
-
-int RunDescriptionCheck(int argc, const char* const* argv, std::ostream& AOut) {
-    std::string root;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else if (arg.starts_with("-")) {
-            AOut << "usage: " << (argc > 0 ? argv[0] : "check")
-                 << " [--root <project root>] <file.form>...\n";
-            return 2;
-        } else {
-            files.emplace_back(arg);
-        }
-    }
-    return CheckDescriptionFiles(root, files, AOut) == 0 ? 0 : 1;
 }
 
 } // namespace vcl

@@ -20,7 +20,6 @@
 #include "vcl/classes.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,17 +113,5 @@ std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TCl
 // properties of its own class; fields, handlers and what the root's own class adds are left out, and nothing
 // is kept. Needs the platform to be running, as making controls does.
 std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClass ARootClass = nullptr);
-
-// Tries description files (TryDescription) against the registered classes and writes one line per
-// fault to AOut, "<source>:<line>: error: <reason>", and a line "<source>:<line>: note: ..." after
-// it where the fault has a note; <source> is the file's path relative to AProjectRoot.
-// Returns the number of faults (an unreadable file counts as one).
-int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
-                          std::ostream& AOut);
-
-// The body of a build-time check program: "[--root <project root>] <file.form>...". Call it once
-// every class the descriptions name is registered. Returns 0 when all files are sound, 1 when a
-// fault was found, 2 for a wrong command line.
-int RunDescriptionCheck(int argc, const char* const* argv, std::ostream& AOut);
 
 } // namespace vcl

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1049,46 +1048,6 @@ TEST(DescriptionText, LinesCountEveryNewlineIncludingThoseInComments) {
         EXPECT_EQ(e.Line(), 5);
         EXPECT_EQ(e.Message(), "inline.form(5): syntax error: unexpected character '@'");
     }
-}
-
-// --- Checking files --------------------------------------------------------------------------------
-
-TEST_F(DescriptionTest, CheckingFilesReportsCompilerStyleLinesRelativeToTheRoot) {
-    const std::string fixtures = APPSHELL_TEST_FIXTURES;
-    std::ostringstream out;
-    const int faults = CheckDescriptionFiles(
-        fixtures,
-        {fixtures + "/descriptions/good.form", fixtures + "/descriptions/unknown_class.form",
-         fixtures + "/descriptions/setter_refuses.form", fixtures + "/descriptions/no_such_file.form"},
-        out);
-    EXPECT_EQ(faults, 3);
-    EXPECT_EQ(out.str(), "descriptions/unknown_class.form:3: error: Class TNoSuchControl not found\n"
-                         "descriptions/unknown_class.form:3: note: a description knows the classes that the "
-                         "program's modules register while they are initialised (RegisterClass; a view's "
-                         "class, RegisterView)\n"
-                         // found only by reading it, as the program will
-                         "descriptions/setter_refuses.form:4: error: Width cannot be negative (-5)\n"
-                         "descriptions/no_such_file.form: error: cannot read the description\n");
-}
-
-TEST_F(DescriptionTest, TheCheckProgramsExitCodes) {
-    const std::string fixtures = APPSHELL_TEST_FIXTURES;
-    const std::string good = fixtures + "/descriptions/good.form";
-    const std::string bad = fixtures + "/descriptions/handler_not_found.form";
-    std::ostringstream out;
-    const char* sound[] = {"check", "--root", fixtures.c_str(), good.c_str()};
-    EXPECT_EQ(RunDescriptionCheck(4, sound, out), 0);
-    EXPECT_EQ(out.str(), "");
-    // handler_not_found.form is for TDtForm, which the registry knows by name.
-    const char* faulty[] = {"check", "--root", fixtures.c_str(), good.c_str(), bad.c_str()};
-    EXPECT_EQ(RunDescriptionCheck(5, faulty, out), 1);
-    EXPECT_EQ(out.str(), "descriptions/handler_not_found.form:3: error: handler Edit1Clik not found: TDtForm "
-                         "publishes no method of that name\n"
-                         "descriptions/handler_not_found.form:3: note: did you mean Edit1Click?\n");
-    const char* wrong[] = {"check", "--verbose"};
-    std::ostringstream usage;
-    EXPECT_EQ(RunDescriptionCheck(2, wrong, usage), 2);
-    EXPECT_NE(usage.str().find("usage:"), std::string::npos);
 }
 
 } // namespace

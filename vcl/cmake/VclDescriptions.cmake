@@ -10,8 +10,9 @@
 # with every character of the file name that cannot be in a C++ name replaced by "_". Editing a
 # description regenerates its header and recompiles the modules that include it.
 #
-# CHECK_WITH names an executable target that checks descriptions (see vcl::RunDescriptionCheck). It is
-# run on the target's descriptions as part of the default build, with
+# CHECK_WITH names an executable target that checks descriptions (a program on the shell makes one
+# with appshell::RunFormCheck). It is run on the target's descriptions as part of the default build,
+# with
 #   --root <project source dir> <file.form>...
 # and a fault in any of them fails the build with "<file>:<line>: error: <reason>". The check is the
 # custom target <target>_descriptions_check; add it as a dependency of a program that must not be

@@ -1,0 +1,23 @@
+// The command line of a build-time check of form descriptions (see RunFormCheck in program.h, which
+// runs it once the program's modules have registered their classes). Not installed: a check program
+// reaches it through RunFormCheck.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace appshell {
+
+// Tries description files (vcl::TryDescription) against the registered classes and writes one line
+// per fault to AOut, "<source>:<line>: error: <reason>", and a line "<source>:<line>: note: ..."
+// after it where the fault has a note; <source> is the file's path relative to AProjectRoot.
+// Returns the number of faults (an unreadable file counts as one).
+int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
+                          std::ostream& AOut);
+
+// "[--root <project root>] <file.form>...": returns 0 when all files are sound, 1 when a fault was
+// found, 2 for a wrong command line (with a usage line on AOut).
+int RunDescriptionCheck(int argc, const char* const* argv, std::ostream& AOut);
+
+} // namespace appshell

@@ -1,0 +1,49 @@
+// The check program's command line: the files it reads, the lines it prints, its exit codes.
+#include "admin/formcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+using namespace appshell;
+
+namespace {
+
+const std::string Fixtures = APPSHELL_FORMCHECK_FIXTURES;
+
+TEST(FormCheck, ReportsCompilerStyleLinesRelativeToTheRoot) {
+    std::ostringstream out;
+    const int faults =
+        CheckDescriptionFiles(Fixtures,
+                              {Fixtures + "/good.form", Fixtures + "/unknown_class.form",
+                               Fixtures + "/refused_by_component.form", Fixtures + "/no_such_file.form"},
+                              out);
+    EXPECT_EQ(faults, 3);
+    EXPECT_EQ(out.str(), "unknown_class.form:3: error: Class TNoSuchControl not found\n"
+                         "unknown_class.form:3: note: a description knows the classes that the program's "
+                         "modules register while they are initialised (RegisterClass; a view's class, "
+                         "RegisterView)\n"
+                         // found only by reading it, as the program will
+                         "refused_by_component.form:4: error: TMenuItem cannot be placed inside TButton\n"
+                         "no_such_file.form: error: cannot read the description\n");
+}
+
+TEST(FormCheck, ExitCodes) {
+    const std::string good = Fixtures + "/good.form";
+    const std::string bad = Fixtures + "/misspelt_property.form";
+    std::ostringstream out;
+    const char* sound[] = {"check", "--root", Fixtures.c_str(), good.c_str()};
+    EXPECT_EQ(RunDescriptionCheck(4, sound, out), 0);
+    EXPECT_EQ(out.str(), "");
+    const char* faulty[] = {"check", "--root", Fixtures.c_str(), good.c_str(), bad.c_str()};
+    EXPECT_EQ(RunDescriptionCheck(5, faulty, out), 1);
+    EXPECT_EQ(out.str(), "misspelt_property.form:3: error: TButton has no property Captoin\n"
+                         "misspelt_property.form:3: note: did you mean Caption?\n");
+    const char* wrong[] = {"check", "--verbose"};
+    std::ostringstream usage;
+    EXPECT_EQ(RunDescriptionCheck(2, wrong, usage), 2);
+    EXPECT_NE(usage.str().find("usage:"), std::string::npos);
+}
+
+} // namespace
