@@ -331,32 +331,7 @@ private:
     bool PlanValue(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
         switch (P.Kind) {
         case TTypeKind::Integer:
-            if (V.Kind == TDescValueKind::Integer) {
-                if (V.Integer < P.IntegerLow() || V.Integer > P.IntegerHigh()) {
-                    Fault(V.Line, Format("%s expects a number from %s to %s, not %s", P.Name,
-                                         std::to_string(P.IntegerLow()), std::to_string(P.IntegerHigh()),
-                                         std::to_string(V.Integer)));
-                    return false;
-                }
-                APlan.Value = V.Integer;
-                return true;
-            }
-            if (V.Kind == TDescValueKind::Identifier && P.Idents != nullptr) {
-                const TIdentMapEntry* e = P.Idents->Find(V.Text);
-                if (e == nullptr) {
-                    Fault(
-                        V.Line,
-                        Format("%s is not an identifier of %s (for %s)", V.Text, P.Idents->TypeName, P.Name),
-                        DidYouMean(V.Text, IdentifierNames(P)));
-                    return false;
-                }
-                APlan.Value = e->Value;
-                return true;
-            }
-            return Mismatch(V, P,
-                            P.Idents != nullptr
-                                ? Format("a number or an identifier of %s", P.Idents->TypeName)
-                                : std::string("a number"));
+            return PlanInteger(P, V, APlan);
         case TTypeKind::Boolean:
             if (V.Kind == TDescValueKind::Identifier &&
                 (SameText(V.Text, "True") || SameText(V.Text, "False"))) {
@@ -371,76 +346,118 @@ private:
             }
             return Mismatch(V, P, "a string");
         case TTypeKind::Enumeration:
-            if (V.Kind == TDescValueKind::Identifier && P.Enum != nullptr) {
-                const int ordinal = P.Enum->ValueOf(V.Text);
-                if (ordinal < 0) {
-                    Fault(V.Line,
-                          Format("%s is not an identifier of %s (for %s)", V.Text, P.Enum->TypeName, P.Name),
-                          DidYouMean(V.Text, IdentifierNames(P)));
-                    return false;
-                }
-                APlan.Value = std::int64_t{ordinal};
-                return true;
-            }
-            return Mismatch(V, P, Format("an identifier of %s", P.Enum != nullptr ? P.Enum->TypeName : "?"));
+            return PlanEnumeration(P, V, APlan);
         case TTypeKind::Set:
             return PlanSet(P, V, APlan);
         case TTypeKind::Strings:
-            if (V.Kind == TDescValueKind::List) {
-                TStringVector lines;
-                for (const TDescValue& item : V.Items) {
-                    if (item.Kind != TDescValueKind::String) {
-                        Fault(item.Line,
-                              Format("%s is a list of strings; %s is not a string", P.Name, KindText(item)));
-                        return false;
-                    }
-                    lines.push_back(item.Text);
-                }
-                APlan.Value = std::move(lines);
-                APlan.Lines = &V;
-                return true;
-            }
-            return Mismatch(V, P, "a list of strings, [\"...\", ...]");
+            return PlanStrings(P, V, APlan);
         case TTypeKind::Class:
-            if (P.Owned) {
-                Fault(V.Line,
-                      Format("%s is a sub-object: set its properties (%s.<property> = ...)", P.Name, P.Name));
-                return false;
-            }
-            if (V.Kind != TDescValueKind::Identifier)
-                return Mismatch(V, P, "the name of a component, or nil");
-            APlan.IsReference = true;
-            if (!IsNil(V))
-                APlan.ReferenceName = V.Text;
-            APlan.Value = static_cast<TObject*>(nullptr);
-            return true;
+            return PlanReference(P, V, APlan);
         case TTypeKind::Method:
-            if (V.Kind != TDescValueKind::Identifier)
-                return Mismatch(V, P, "the name of a handler method, or nil");
-            if (IsNil(V)) {
-                APlan.Value = THandlerRef{};
-                return true;
-            }
-            if (FRootClass == nullptr)
-                return false; // the root's class is already a fault
-            APlan.Handler = FRootClass->FindMethod(V.Text);
-            if (APlan.Handler == nullptr) {
-                Fault(V.Line,
-                      Format("handler %s not found: %s publishes no method of that name", V.Text,
-                             FRootClass->ClassName()),
-                      DidYouMean(V.Text, PublishedNames(FRootClass, &TMetaClass::OwnMethods)));
-                return false;
-            }
-            if (APlan.Handler->Signature != P.Signature) {
-                Fault(V.Line,
-                      Format("handler %s of %s does not fit %s: it takes (%s), and the event passes (%s)",
-                             APlan.Handler->Name, FRootClass->ClassName(), P.Name,
-                             APlan.Handler->Signature->Parameters, P.Signature->Parameters));
-                return false;
-            }
-            return true;
+            return PlanHandler(P, V, APlan);
         }
         return false;
+    }
+
+    bool PlanInteger(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
+        if (V.Kind == TDescValueKind::Integer) {
+            if (V.Integer < P.IntegerLow() || V.Integer > P.IntegerHigh()) {
+                Fault(V.Line, Format("%s expects a number from %s to %s, not %s", P.Name,
+                                     std::to_string(P.IntegerLow()), std::to_string(P.IntegerHigh()),
+                                     std::to_string(V.Integer)));
+                return false;
+            }
+            APlan.Value = V.Integer;
+            return true;
+        }
+        if (V.Kind == TDescValueKind::Identifier && P.Idents != nullptr) {
+            const TIdentMapEntry* e = P.Idents->Find(V.Text);
+            if (e == nullptr) {
+                Fault(V.Line,
+                      Format("%s is not an identifier of %s (for %s)", V.Text, P.Idents->TypeName, P.Name),
+                      DidYouMean(V.Text, IdentifierNames(P)));
+                return false;
+            }
+            APlan.Value = e->Value;
+            return true;
+        }
+        return Mismatch(V, P,
+                        P.Idents != nullptr ? Format("a number or an identifier of %s", P.Idents->TypeName)
+                                            : std::string("a number"));
+    }
+
+    bool PlanEnumeration(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
+        if (V.Kind != TDescValueKind::Identifier || P.Enum == nullptr)
+            return Mismatch(V, P, Format("an identifier of %s", P.Enum != nullptr ? P.Enum->TypeName : "?"));
+        const int ordinal = P.Enum->ValueOf(V.Text);
+        if (ordinal < 0) {
+            Fault(V.Line, Format("%s is not an identifier of %s (for %s)", V.Text, P.Enum->TypeName, P.Name),
+                  DidYouMean(V.Text, IdentifierNames(P)));
+            return false;
+        }
+        APlan.Value = std::int64_t{ordinal};
+        return true;
+    }
+
+    bool PlanStrings(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
+        if (V.Kind != TDescValueKind::List)
+            return Mismatch(V, P, "a list of strings, [\"...\", ...]");
+        TStringVector lines;
+        lines.reserve(V.Items.size());
+        for (const TDescValue& item : V.Items) {
+            if (item.Kind != TDescValueKind::String) {
+                Fault(item.Line,
+                      Format("%s is a list of strings; %s is not a string", P.Name, KindText(item)));
+                return false;
+            }
+            lines.push_back(item.Text);
+        }
+        APlan.Value = std::move(lines);
+        APlan.Lines = &V;
+        return true;
+    }
+
+    // A component, resolved once every object of the description is known.
+    bool PlanReference(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
+        if (P.Owned) {
+            Fault(V.Line,
+                  Format("%s is a sub-object: set its properties (%s.<property> = ...)", P.Name, P.Name));
+            return false;
+        }
+        if (V.Kind != TDescValueKind::Identifier)
+            return Mismatch(V, P, "the name of a component, or nil");
+        APlan.IsReference = true;
+        if (!IsNil(V))
+            APlan.ReferenceName = V.Text;
+        APlan.Value = static_cast<TObject*>(nullptr);
+        return true;
+    }
+
+    // A published method of the root's class whose parameters fit the event.
+    bool PlanHandler(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
+        if (V.Kind != TDescValueKind::Identifier)
+            return Mismatch(V, P, "the name of a handler method, or nil");
+        if (IsNil(V)) {
+            APlan.Value = THandlerRef{};
+            return true;
+        }
+        if (FRootClass == nullptr)
+            return false; // the root's class is already a fault
+        APlan.Handler = FRootClass->FindMethod(V.Text);
+        if (APlan.Handler == nullptr) {
+            Fault(V.Line,
+                  Format("handler %s not found: %s publishes no method of that name", V.Text,
+                         FRootClass->ClassName()),
+                  DidYouMean(V.Text, PublishedNames(FRootClass, &TMetaClass::OwnMethods)));
+            return false;
+        }
+        if (APlan.Handler->Signature != P.Signature) {
+            Fault(V.Line, Format("handler %s of %s does not fit %s: it takes (%s), and the event passes (%s)",
+                                 APlan.Handler->Name, FRootClass->ClassName(), P.Name,
+                                 APlan.Handler->Signature->Parameters, P.Signature->Parameters));
+            return false;
+        }
+        return true;
     }
 
     bool PlanSet(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
