@@ -2,7 +2,6 @@
 
 #include "vcl/dialogs_p.h"
 #include "vcl/forms_p.h"
-#include "vcl/forms_testing.h"
 #include "vcl/qtbridge_p.h"
 
 #include <QAbstractButton>
@@ -50,20 +49,17 @@ void TMessageBox::showEvent(QShowEvent* AEvent) {
     });
 }
 
-} // namespace detail
-
-namespace {
-
-struct TOpenBox {
-    QMessageBox* Box;
-    std::vector<std::pair<QAbstractButton*, TModalResult>> Buttons;
-};
-
-// The boxes now open, innermost last.
 std::vector<TOpenBox*>& OpenBoxes() {
     static std::vector<TOpenBox*> boxes;
     return boxes;
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::OpenBoxes;
+using detail::TOpenBox;
 
 struct TBoxButton {
     TMsgDlgBtn Button;
@@ -189,25 +185,4 @@ void ShowMessage(const std::string& AText) {
            QString::fromStdString(Application != nullptr ? Application->Title() : std::string()));
 }
 
-namespace testing {
-
-std::string MessageBoxText() {
-    if (OpenBoxes().empty())
-        return {};
-    return OpenBoxes().back()->Box->text().toStdString();
-}
-
-bool PressMessageBoxButton(TModalResult AResult) {
-    if (OpenBoxes().empty())
-        return false;
-    for (const auto& [button, result] : OpenBoxes().back()->Buttons) {
-        if (result == AResult) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace testing
 } // namespace vcl

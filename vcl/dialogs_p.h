@@ -1,9 +1,15 @@
-// Private: the message boxes of the layer. Included only by vcl .cpp files.
+// Private: the message boxes of the layer, for vcl .cpp files and the tests' hooks.
 #pragma once
+
+#include "vcl/forms.h"
 
 #include <QMessageBox>
 #include <QPointer>
 
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
 class QShowEvent;
 
 namespace vcl::detail {
@@ -21,5 +27,13 @@ protected:
 private:
     QPointer<QWidget> FOver;
 };
+
+// A message box that MessageDlg or ShowMessage is showing, with the result of each button.
+struct TOpenBox {
+    QMessageBox* Box;
+    std::vector<std::pair<QAbstractButton*, TModalResult>> Buttons;
+};
+// The boxes now open, innermost last; the tests' hooks read and press them.
+std::vector<TOpenBox*>& OpenBoxes();
 
 } // namespace vcl::detail

@@ -1,10 +1,5 @@
 #include "shell_fixture.h"
 
-#include "vcl/menus_p.h"
-
-#include <QAction>
-#include <QMenuBar>
-
 namespace shelltest {
 
 VCL_PUBLISH(TTestMain) {}
@@ -182,12 +177,7 @@ TAction* ShellTest::Command(int Tag) const {
 }
 
 std::vector<std::string> ShellTest::MenuBar() const {
-    std::vector<std::string> captions;
-    QMenuBar* bar = vcl::detail::MenuBarOf(Main()->MainMenu1);
-    for (QAction* action : bar->actions())
-        if (action->isVisible())
-            captions.push_back(action->text().toStdString());
-    return captions;
+    return vcl::testing::MenuBarCaptions(Main()->MainMenu1);
 }
 
 namespace {

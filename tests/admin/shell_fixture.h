@@ -5,10 +5,10 @@
 #include "admin/interceptor.h"
 #include "admin/viewmanager.h"
 #include "admin/zylAppAdmin.h"
+#include "forms_testing.h"
 #include "vcl/actnlist.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
-#include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 

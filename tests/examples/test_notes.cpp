@@ -6,9 +6,9 @@
 #include "forms/fmLogin.h"
 #include "forms/fmMain.h"
 #include "forms/fmSub.h"
+#include "forms_testing.h"
 #include "vcl/actnlist.h"
 #include "vcl/comctrls.h"
-#include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 

@@ -4,8 +4,8 @@
 #include "auth/credential_check.h"
 #include "auth/login_attempts.h"
 #include "forms/fmLogin.h"
+#include "forms_testing.h"
 #include "vcl/dialogs.h"
-#include "vcl/forms_testing.h"
 #include "vcl/stdctrls.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 """Checks of an installed appshell tree.
 
   check_install.py --prefix P layout --cmake CMAKE --build-dir B [--config C] --expect-appshell 0|1
+                   --nm NM
       installs B into P (emptied first) and checks every installed file
   check_install.py --prefix P desktop-entry --validator desktop-file-validate --expect-appshell 0|1
   check_install.py --prefix P metainfo --validator appstreamcli
@@ -76,6 +77,20 @@ def check_executable(path):
         raise Failure(f"{path}: not executable by everyone (mode {stat.filemode(mode)})")
 
 
+def check_no_test_hooks(nm, path):
+    """The tests' hooks (vcl::testing) are the tests' own library, which no program links."""
+    try:
+        result = subprocess.run([nm, "-C", "--defined-only", str(path)], capture_output=True, text=True,
+                                timeout=DEADLINE_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"nm did not finish within {DEADLINE_SECONDS} s")
+    if result.returncode != 0:
+        raise Failure(f"nm {path} exited with {result.returncode}: {result.stderr.strip()}")
+    hooks = sorted(set(re.findall(r"vcl::testing::\w+", result.stdout)))
+    if hooks:
+        raise Failure(f"{path} holds test hooks: {hooks}")
+
+
 def check_layout(args):
     prefix = args.prefix
     if prefix.exists():
@@ -98,6 +113,7 @@ def check_layout(args):
     program = prefix / "bin" / PROGRAM
     if args.expect_appshell:
         check_executable(program)
+        check_no_test_hooks(args.nm, program)
     elif program.exists():
         raise Failure(f"{program} is installed but the build has no {PROGRAM} target")
 
@@ -223,6 +239,7 @@ def main():
     layout.add_argument("--build-dir", required=True)
     layout.add_argument("--config", default="")
     layout.add_argument("--expect-appshell", type=int, choices=(0, 1), required=True)
+    layout.add_argument("--nm", required=True)
     desktop = commands.add_parser("desktop-entry")
     desktop.add_argument("--validator", default="")
     desktop.add_argument("--expect-appshell", type=int, choices=(0, 1), required=True)

@@ -2,16 +2,17 @@
 #
 #   cmake -DBUILD_DIR=<build> -DCONFIG=<config> -DCONSUMER=<consumer source> -DWORK=<scratch dir>
 #         -DGENERATOR=<generator> -DMAKE_PROGRAM=<make program> -DCXX_COMPILER=<compiler>
-#         -DQT6_DIR=<Qt6 package dir> -P check_package.cmake
+#         -DQT6_DIR=<Qt6 package dir> -DNM=<nm> -P check_package.cmake
 #
 # 1. The component alone goes into <scratch>/prefix: the libraries, headers and package files, no
-#    program; no private header, and every header the installed ones include is installed too.
+#    program; no private header, and every header the installed ones include is installed too; no
+#    test hook (vcl::testing) in an installed library.
 # 2. A copy of the consumer is configured with only that prefix to find appshell in, and built:
 #    its description is compiled and checked by its own check program, named from its own root.
 # 3. The program opens its view from the main window's tool bar on the offscreen platform, and ends.
 # 4. A misspelt property in the copy's description fails the next build with "file:line: error:".
 cmake_policy(VERSION 3.25)
-foreach(var BUILD_DIR CONSUMER WORK GENERATOR CXX_COMPILER QT6_DIR)
+foreach(var BUILD_DIR CONSUMER WORK GENERATOR CXX_COMPILER QT6_DIR NM)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "check_package.cmake: -D${var}=... is missing")
   endif()
@@ -84,6 +85,22 @@ foreach(header IN LISTS headers)
       fail("include/${header} includes \"${included}\", which is not installed")
     endif()
   endforeach()
+endforeach()
+
+# The tests' hooks are the tests' own library; a program built on the package never has them.
+file(GLOB_RECURSE libraries "${prefix}/lib/*.a")
+if(NOT libraries)
+  fail("no libraries under ${prefix}/lib")
+endif()
+foreach(library IN LISTS libraries)
+  run(rc symbols QUIET COMMAND "${NM}" -C --defined-only "${library}")
+  if(NOT rc EQUAL 0)
+    fail("nm ${library} exited with ${rc}")
+  endif()
+  string(REGEX MATCH "vcl::testing::[A-Za-z]+" hook "${symbols}")
+  if(hook)
+    fail("${library} holds a test hook: ${hook}")
+  endif()
 endforeach()
 
 # 2. The consumer, built from a copy so that step 4 can spoil its description.

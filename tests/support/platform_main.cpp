@@ -1,6 +1,6 @@
 // The main of every in-process test binary: one Qt application on the offscreen platform for the
 // whole binary, and an application in its first state at the start of every test.
-#include "vcl/forms_testing.h"
+#include "forms_testing.h"
 #include "vcl/vclinit.h"
 
 #include <gtest/gtest.h>

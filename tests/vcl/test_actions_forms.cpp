@@ -1,9 +1,9 @@
 // Commands inside real windows: the menu bar a form shows with a merged view menu, and shortcut
 // keys that reach the main window's menu and action lists from inside an embedded view.
+#include "forms_testing.h"
 #include "vcl/actnlist.h"
 #include "vcl/controls_p.h"
 #include "vcl/forms.h"
-#include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/menus_p.h"
 #include "vcl/stdctrls.h"

@@ -1,8 +1,8 @@
 // The application object: title, main form, the message loop with its quit requests, posted work
 // and exception handling.
+#include "forms_testing.h"
 #include "test_forms_support.h"
 #include "vcl/forms.h"
-#include "vcl/forms_testing.h"
 #include "vcl/stdctrls.h"
 
 #include <QLineEdit>

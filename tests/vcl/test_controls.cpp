@@ -1,11 +1,11 @@
 // Controls: alignment, parents and lifetimes, fonts, colours, hints, the standard controls and
 // their peers.
+#include "forms_testing.h"
 #include "test_forms_support.h"
 #include "vcl/comctrls.h"
 #include "vcl/controls_p.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
-#include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 

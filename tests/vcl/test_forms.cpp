@@ -1,12 +1,12 @@
 // Forms: modal results, the close procedure, Enter and Escape, frames, menus, embedding, focus and
 // shortcut dispatch.
+#include "forms_testing.h"
 #include "test_forms_support.h"
 #include "vcl/actnlist.h"
 #include "vcl/controls_p.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
-#include "vcl/forms_testing.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 

@@ -1,8 +1,8 @@
 // Shared by the tests of the application, forms and controls: a loop deadline and small forms.
 #pragma once
 
+#include "forms_testing.h"
 #include "vcl/forms.h"
-#include "vcl/forms_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
-#include "vcl/forms_testing.h"
+#include "forms_testing.h"
 
 #include "vcl/controls_p.h"
+#include "vcl/dialogs_p.h"
 #include "vcl/forms_p.h"
+#include "vcl/menus_p.h"
 #include "vcl/qtbridge_p.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -295,6 +298,35 @@ TWindowFrame PeerWindowFrame(const TCustomForm* AForm) {
     frame.FixedSize = w->minimumSize() == w->maximumSize();
     frame.ApplicationModal = w->windowModality() == Qt::ApplicationModal;
     return frame;
+}
+
+std::vector<std::string> MenuBarCaptions(TMainMenu* AMenu) {
+    std::vector<std::string> captions;
+    const QMenuBar* bar = detail::MenuBarOf(AMenu);
+    if (bar == nullptr)
+        return captions;
+    for (const QAction* action : bar->actions())
+        if (action->isVisible())
+            captions.push_back(action->text().toStdString());
+    return captions;
+}
+
+std::string MessageBoxText() {
+    if (detail::OpenBoxes().empty())
+        return {};
+    return detail::OpenBoxes().back()->Box->text().toStdString();
+}
+
+bool PressMessageBoxButton(TModalResult AResult) {
+    if (detail::OpenBoxes().empty())
+        return false;
+    for (const auto& [button, result] : detail::OpenBoxes().back()->Buttons) {
+        if (result == AResult) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace vcl::testing

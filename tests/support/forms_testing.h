@@ -1,5 +1,6 @@
 // Hooks for in-process tests: drive windows the way a person or the window manager would, and
-// read back what they show, without a test speaking Qt. Not for program code.
+// read back what they show, without a test speaking Qt. They live in the tests' own library
+// (appshell_test_support), which no program links and nothing installs.
 #pragma once
 
 #include "vcl/forms.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vcl::testing {
 
@@ -72,6 +74,10 @@ struct TWindowFrame {
     bool ApplicationModal = false;
 };
 TWindowFrame PeerWindowFrame(const TCustomForm* AForm);
+
+// The captions of the visible items of AMenu's menu bar (with whatever is merged into it), as the
+// bar shows them.
+std::vector<std::string> MenuBarCaptions(TMainMenu* AMenu);
 
 // The text of the message box on top, or "" when none is open.
 std::string MessageBoxText();
