@@ -491,6 +491,31 @@ TEST_F(DescriptionTest, SetsEveryKindOfValue) {
     EXPECT_EQ(root.N1->FCaption, "현재작업닫기");
 }
 
+// True, False and nil are words of the text, and like every name in it they ignore ASCII case.
+TEST_F(DescriptionTest, TrueFalseAndNilIgnoreAsciiCase) {
+    const struct {
+        const char* Words;
+        bool Visible; // TDtControl starts visible
+    } cases[] = {
+        {"Visible = True", true},
+        {"Visible = False", false},
+        {"Visible = true", true},
+        {"Visible = FALSE", false},
+        {"Visible = tRuE", true},
+        {"Visible = fAlSe", false},
+        {"Visible = TRUE  Buddy = NIL  OnClick = Nil", true},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string("frmCase: TDtForm {\n    Edit1: TDtEdit { ") + c.Words + " }\n}\n";
+        TDtForm root(nullptr);
+        EXPECT_EQ(MessageOf(&root, TDescription{"inline.form", text}), "(no fault)") << c.Words;
+        ASSERT_NE(root.Edit1, nullptr) << c.Words;
+        EXPECT_EQ(root.Edit1->FVisible, c.Visible) << c.Words;
+        EXPECT_EQ(root.Edit1->Buddy(), nullptr) << c.Words;
+    }
+}
+
 TEST_F(DescriptionTest, ResolvesReferencesForwardBackwardAndToTheRoot) {
     const TFixtureDescription good("good.form");
     TDtRoot root(nullptr);
