@@ -192,16 +192,25 @@ private:
         T.Kind = AKind;
     }
 
+    // A line ends with LF, CRLF or a lone CR.
+    [[nodiscard]] bool AtLineEnd() const { return FText[FPos] == '\n' || FText[FPos] == '\r'; }
+
+    void SkipLineEnd() {
+        if (FText[FPos] == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n')
+            ++FPos;
+        ++FPos;
+        ++FLine;
+    }
+
     void SkipBlanks() {
         while (FPos < FText.size()) {
             const char c = FText[FPos];
-            if (c == '\n') {
-                ++FLine;
-                ++FPos;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
+            if (AtLineEnd()) {
+                SkipLineEnd();
+            } else if (c == ' ' || c == '\t') {
                 ++FPos;
             } else if (c == '#' || (c == '/' && FPos + 1 < FText.size() && FText[FPos + 1] == '/')) {
-                while (FPos < FText.size() && FText[FPos] != '\n')
+                while (FPos < FText.size() && !AtLineEnd())
                     ++FPos;
             } else if (c == '/') {
                 Fail("a comment starts with '#' or '//'");
@@ -268,7 +277,7 @@ private:
         ++FPos; // the opening quote
         std::string out;
         for (;;) {
-            if (FPos >= FText.size() || FText[FPos] == '\n')
+            if (FPos >= FText.size() || AtLineEnd())
                 Fail("unterminated string (a string ends on its line)");
             // Plain printable ASCII goes over in one piece.
             std::size_t run = FPos;
@@ -322,7 +331,7 @@ private:
                     break;
                 }
                 default:
-                    if (e == '\n' || e == '\0')
+                    if (e == '\n' || e == '\r' || e == '\0')
                         Fail("unterminated string (a string ends on its line)");
                     Fail(Format(R"(unknown escape \%s in a string (known: \" \\ \n \t \uXXXX))",
                                 std::string(1, e)));

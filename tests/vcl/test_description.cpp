@@ -689,6 +689,7 @@ const TFaultCase FaultCases[] = {
     {"root_class_mismatch.form", 1,
      "the description is of class TDtRoot, which is not TDtForm or one of its ancestors", true},
     {"unknown_property.form", 3, "TDtEdit has no property Captoin", true, "did you mean Caption?"},
+    {"lone_cr_line_ends.form", 4, "TDtEdit has no property Captoin", true, "did you mean Caption?"},
     {"unknown_sub_property.form", 2, "TDtFont has no property Nmae (in Font.Nmae)", true,
      "did you mean Name?"},
     {"not_a_sub_object.form", 3, "Caption is not a sub-object, so Caption.Text cannot be set through it",
@@ -1065,14 +1066,33 @@ TEST(DescriptionText, AMissingTokenIsNamedWithWhereItWasExpected) {
     }
 }
 
-TEST(DescriptionText, LinesCountEveryNewlineIncludingThoseInComments) {
-    try {
-        ParseText("a: T {\r\n# one\r\n// two\r\n\r\n  B = @\r\n}");
-        FAIL() << "no fault";
-    } catch (const EDescriptionError& e) {
-        EXPECT_EQ(e.Line(), 5);
-        EXPECT_EQ(e.Message(), "inline.form(5): syntax error: unexpected character '@'");
+TEST(DescriptionText, LinesEndWithLfCrLfOrALoneCrAndCommentsEndWithThem) {
+    const struct {
+        const char* Name;
+        const char* End;
+    } ends[] = {{"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}};
+    for (const auto& e : ends) {
+        const std::string nl = e.End;
+        // A comment ends at the line's end; a string may not run past it.
+        for (const auto& [last, reason] :
+             {std::pair{std::string("  B = @"), "unexpected character '@'"},
+              {std::string("  B = \"open"), "unterminated string (a string ends on its line)"}}) {
+            const std::string text = "a: T {" + nl + "# one" + nl + "// two" + nl + nl + last + nl + "}";
+            try {
+                ParseText(text);
+                ADD_FAILURE() << "no fault: " << e.Name;
+            } catch (const EDescriptionError& error) {
+                EXPECT_EQ(error.Message(), "inline.form(5): syntax error: " + std::string(reason)) << e.Name;
+            }
+        }
     }
+    // Each kind of end counts once, mixed in one text too.
+    const TDescObject o = ParseText("a: T {\r\n  B = 1\r  C = 2\n\r  D = 3\r\r\n  E = 4\n}");
+    ASSERT_EQ(o.Properties.size(), 4U);
+    EXPECT_EQ(o.Properties[0].Line, 2);
+    EXPECT_EQ(o.Properties[1].Line, 3);
+    EXPECT_EQ(o.Properties[2].Line, 5);
+    EXPECT_EQ(o.Properties[3].Line, 7);
 }
 
 } // namespace
