@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -101,6 +102,10 @@ std::string ReadAll(int fd, const fs::path& path) {
 }
 
 TStoreEntry ParseLine(std::string_view line, int number, const fs::path& path) {
+    // Before the id's check, which would call a CR a control character: the line ends are what is wrong.
+    if (line.find('\r') != std::string_view::npos)
+        ThrowLine(TStoreFault::Malformed, path, number,
+                  "줄 끝이 아닌 곳에 CR 문자가 있습니다. 줄은 LF나 CR LF로 끝나야 합니다.");
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
         ThrowLine(TStoreFault::Malformed, path, number,
@@ -220,17 +225,22 @@ std::vector<TStoreEntry> LoadStore(const fs::path& path) {
     if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
         throw shared(TStoreFault::Readable, "읽을");
 
-    const std::string text = ReadAll(fd.Get(), path);
+    return ParseStore(ReadAll(fd.Get(), path), path);
+}
+
+std::vector<TStoreEntry> ParseStore(std::string_view text, const fs::path& path) {
     std::vector<TStoreEntry> entries;
     std::map<std::string, int> firstLine;
     int number = 0;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line(text.data() + begin, end - begin);
+        std::string_view line = text.substr(begin, end - begin);
         begin = end + 1;
         ++number;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
         if (line.empty())
             continue;
         TStoreEntry entry = ParseLine(line, number, path);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace appshell::auth {
@@ -48,9 +49,16 @@ private:
 [[nodiscard]] std::filesystem::path CredentialStorePath();
 
 // Reads the store, in file order. A store that is missing, unreadable, not a regular file, owned by
-// someone else, readable or writable by group or others, or holds a bad line throws EStoreError: such a
-// store is refused whole, never read in part. Empty lines are skipped.
+// someone else, readable or writable by group or others, or holds a bad line (see ParseStore) throws
+// EStoreError: such a store is refused whole, never read in part.
 [[nodiscard]] std::vector<TStoreEntry> LoadStore(const std::filesystem::path& path);
+
+// The entries of a store's text, in order, as LoadStore reads them once the file has passed its checks;
+// the file system is not touched, and path only names the store in a fault's message. Lines end with LF
+// or CR LF (a file edited on Windows; no id or hash can hold a CR); empty lines are skipped. A bad line
+// throws EStoreError with its number: no "id:hash" form, an empty or unusable id, an id seen before
+// (after NFC), a CR elsewhere than before LF, or a hash that is not a sound Argon2id string.
+[[nodiscard]] std::vector<TStoreEntry> ParseStore(std::string_view text, const std::filesystem::path& path);
 
 // Holds the store for one read-change-write: an exclusive advisory lock (flock) on the store's
 // folder. Everything that rewrites the store takes it around reading the entries it changes and

@@ -304,7 +304,8 @@ struct TBadStore {
     const char* Fixture; // nullptr: nothing at the path; "/": a folder at the path
     unsigned Mode;
     TStoreFault Fault;
-    int Line; // 0: the fault is about the whole file
+    int Line;                   // 0: the fault is about the whole file
+    const char* Says = nullptr; // a part of the reason that tells this fault from the others
     enum { Anyone, NotRoot, RootOnly } Runs = Anyone;
     bool ChownToOther = false;
 };
@@ -354,6 +355,9 @@ TEST_P(BadStore, IsRefusedWholeWithAReasonNamingPathAndLine) {
     if (row.Line > 0) {
         EXPECT_THAT(result.Reason, HasSubstr(std::to_string(row.Line) + "번째 줄"));
     }
+    if (row.Says) {
+        EXPECT_THAT(result.Reason, HasSubstr(row.Says));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,13 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TBadStore{"Missing", nullptr, 0, TStoreFault::Missing, 0},
         TBadStore{"Directory", "/", 0, TStoreFault::NotRegularFile, 0},
-        TBadStore{"Unreadable", "good", 0000, TStoreFault::Unreadable, 0, TBadStore::NotRoot},
+        TBadStore{"Unreadable", "good", 0000, TStoreFault::Unreadable, 0, nullptr, TBadStore::NotRoot},
         TBadStore{"GroupWritable", "good", 0620, TStoreFault::Writable, 0},
         TBadStore{"OthersWritable", "good", 0602, TStoreFault::Writable, 0},
         TBadStore{"GroupReadable", "good", 0640, TStoreFault::Readable, 0},
         TBadStore{"OthersReadable", "good", 0604, TStoreFault::Readable, 0},
         TBadStore{"ReadableAndWritable", "good", 0666, TStoreFault::Writable, 0},
-        TBadStore{"OwnedByOther", "good", 0600, TStoreFault::ForeignOwner, 0, TBadStore::RootOnly, true},
+        TBadStore{"OwnedByOther", "good", 0600, TStoreFault::ForeignOwner, 0, nullptr, TBadStore::RootOnly,
+                  true},
         TBadStore{"MissingColon", "missing_colon", 0600, TStoreFault::Malformed, 2},
         TBadStore{"EmptyId", "empty_id", 0600, TStoreFault::EmptyId, 2},
         TBadStore{"HashNotArgon2id", "hash_not_argon2id", 0600, TStoreFault::Malformed, 2},
@@ -376,17 +381,19 @@ INSTANTIATE_TEST_SUITE_P(
         TBadStore{"DuplicateIdAfterNfc", "duplicate_id_after_nfc", 0600, TStoreFault::Malformed, 2},
         TBadStore{"ControlCharInId", "control_char_in_id", 0600, TStoreFault::Malformed, 2},
         TBadStore{"InvalidUtf8Id", "invalid_utf8_id", 0600, TStoreFault::Malformed, 2},
-        TBadStore{"CrlfLineEnds", "crlf_line_ends", 0600, TStoreFault::Malformed, 1}),
-    [](const ::testing::TestParamInfo<TBadStore>& info) { return std::string(info.param.Name); });
+        // Old Mac line ends: the whole file is one line.
+        TBadStore{"CrLineEnds", "cr_line_ends", 0600, TStoreFault::Malformed, 1, "CR 문자"}),
+    [](const ::testing::TestParamInfo<TBadStore>& row) { return std::string(row.param.Name); });
 
-// The edges of what is accepted: only what group and others may do counts, and empty lines are skipped.
+// The edges of what is accepted: only what group and others may do counts, empty lines are skipped,
+// and CR LF line ends read as LF ones.
 TEST(UsableStore, AcceptsKim) {
     struct TRow {
         const char* Fixture;
         unsigned Mode;
     };
     for (const TRow row : {TRow{"good", 0600}, TRow{"good", 0400}, TRow{"good", 0700}, TRow{"good", 0611},
-                           TRow{"blank_lines", 0600}}) {
+                           TRow{"blank_lines", 0600}, TRow{"crlf_line_ends", 0600}}) {
         SCOPED_TRACE(std::string(row.Fixture) + " " + std::to_string(row.Mode));
         TTempDir dir;
         const fs::path store = dir.Path() / "credentials";

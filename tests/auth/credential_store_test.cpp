@@ -2,6 +2,7 @@
 #include "auth/password_hasher.h"
 #include "tests/auth/test_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +36,42 @@ TEST(CredentialStorePath, FollowsTheSettingsInOrder) {
         TScopedEnv env{
             {"APPSHELL_CREDENTIALS", row.Explicit}, {"XDG_CONFIG_HOME", row.ConfigHome}, {"HOME", row.Home}};
         EXPECT_EQ(CredentialStorePath().string(), row.Expected);
+    }
+}
+
+// A hash string with the given cost ("m=8,t=1,p=1"); the salt and digest are well-formed, so only the
+// cost decides.
+std::string HashCosting(const std::string& cost) {
+    return "$argon2id$v=19$" + cost + "$d31vfpQJG7fAXJ2belUfgw$PYoXZVNwJ5hLHxbEW8gsQ3FkodC5WoyV81XeRgNmNr4";
+}
+
+// What the parser takes and what it refuses, on text alone.
+TEST(ParseStore, LineEnds) {
+    struct TRow {
+        const char* Name;
+        std::string Text;
+        std::size_t Entries; // when accepted
+        int FaultLine = 0;   // 0: accepted
+        std::string Says = {};
+    };
+    const std::string a = "a:" + HashCosting("m=8,t=1,p=1"), b = "b:" + HashCosting("m=8,t=1,p=1");
+    const std::vector<TRow> rows = {
+        {"MixedLineEnds", a + "\r\n" + b + "\n", 2},
+        {"CrLfBlankLineCounts", "\r\n" + a + "\r\n\r\n" + b + "\r\n", 2},
+        {"LastLineWithoutLf", a + "\r\n" + b + "\r", 2},
+        {"TwoCrsBeforeLf", a + "\r\n" + b + "\r\r\n", 0, 2, "CR 문자"},
+        {"CrInTheId", "\r\n" + a + "\n" + "c\rd:" + HashCosting("m=8,t=1,p=1"), 0, 3, "CR 문자"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        try {
+            const std::vector<TStoreEntry> entries = ParseStore(row.Text, "store");
+            EXPECT_EQ(row.FaultLine, 0) << "accepted";
+            EXPECT_EQ(entries.size(), row.Entries);
+        } catch (const EStoreError& error) {
+            EXPECT_EQ(error.Line(), row.FaultLine) << error.what();
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(row.Says));
+        }
     }
 }
 

@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"ListMissingStore", {"--file", "@", "list"}, "", 1, "없습니다", TRefusal::Absent},
         TRefusal{
             "RemoveFromMissingStore", {"--file", "@", "remove", "kim"}, "", 1, "없습니다", TRefusal::Absent}),
-    [](const ::testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TRefusal>& row) { return std::string(row.param.Name); });
 
 // On a terminal the password is asked twice with echo off: what is typed never shows.
 TEST(AppshellPasswd, TerminalAsksTwiceWithoutEcho) {
