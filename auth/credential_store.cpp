@@ -101,6 +101,27 @@ std::string ReadAll(int fd, const fs::path& path) {
     }
 }
 
+// Why a hash costs too much to keep, or nothing. Lines beyond what libsodium can verify at all (4 TiB
+// of memory, say) are above the ceiling too, so one rule covers both.
+std::optional<std::string> CostFault(const std::string& hash) {
+    const THashLimits ceiling = THashLimits::Ceiling();
+    const unsigned long long ceilingKiB = ceiling.MemLimit / 1024U;
+    const std::string mend = " 이런 해시는 로그인마다 검증에 몇 초 넘게 걸리거나 아예 검증할 수 없습니다. "
+                             "appshell-passwd add로 암호를 다시 정하십시오.";
+    // Nothing only where the memory does not fit a size_t, far above the ceiling.
+    const std::optional<THashLimits> cost = HashLimitsOf(hash);
+    if (!cost || cost->MemLimit / 1024U > ceilingKiB)
+        return "암호 해시의 메모리 비용 m=" + (cost ? std::to_string(cost->MemLimit / 1024U) : "?") +
+               " KiB이(가) 한도 " + std::to_string(ceilingKiB) + " KiB을(를) 넘습니다." + mend;
+    // The memory is at most 2^20 KiB here and the passes below 2^32, so the product fits.
+    const unsigned long long memoryKiB = cost->MemLimit / 1024U;
+    if (memoryKiB * cost->OpsLimit > ceilingKiB * ceiling.OpsLimit)
+        return "암호 해시의 계산 비용 m×t=" + std::to_string(memoryKiB) + "×" +
+               std::to_string(cost->OpsLimit) + "이(가) 한도 " + std::to_string(ceilingKiB) + "×" +
+               std::to_string(ceiling.OpsLimit) + "을(를) 넘습니다." + mend;
+    return std::nullopt;
+}
+
 TStoreEntry ParseLine(std::string_view line, int number, const fs::path& path) {
     // Before the id's check, which would call a CR a control character: the line ends are what is wrong.
     if (line.find('\r') != std::string_view::npos)
@@ -125,6 +146,8 @@ TStoreEntry ParseLine(std::string_view line, int number, const fs::path& path) {
     std::string hash(line.substr(colon + 1));
     if (!IsArgon2idHash(hash))
         ThrowLine(TStoreFault::Malformed, path, number, "암호 해시가 올바른 Argon2id 문자열이 아닙니다.");
+    if (const std::optional<std::string> fault = CostFault(hash))
+        ThrowLine(TStoreFault::Malformed, path, number, *fault);
     // Valid UTF-8 was checked above, so normalisation cannot fail here.
     return {NormaliseText(id).value_or(std::string(id)), std::move(hash)};
 }

@@ -57,7 +57,8 @@ private:
 // the file system is not touched, and path only names the store in a fault's message. Lines end with LF
 // or CR LF (a file edited on Windows; no id or hash can hold a CR); empty lines are skipped. A bad line
 // throws EStoreError with its number: no "id:hash" form, an empty or unusable id, an id seen before
-// (after NFC), a CR elsewhere than before LF, or a hash that is not a sound Argon2id string.
+// (after NFC), a CR elsewhere than before LF, a hash that is not a sound Argon2id string, or one that
+// costs more to verify than THashLimits::Ceiling().
 [[nodiscard]] std::vector<TStoreEntry> ParseStore(std::string_view text, const std::filesystem::path& path);
 
 // Holds the store for one read-change-write: an exclusive advisory lock (flock) on the store's

@@ -20,6 +20,13 @@ struct THashLimits {
     [[nodiscard]] static THashLimits Minimum() {
         return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
     }
+    // The most a stored hash may cost: libsodium's limits for sensitive use (1 GiB, 4 passes), about
+    // 2.5 s a verification on a current desktop, which every login pays, an unknown id's too. A hash
+    // may take at most this memory, and at most this memory times these passes in work (the time of a
+    // verification grows with both).
+    [[nodiscard]] static THashLimits Ceiling() {
+        return {crypto_pwhash_OPSLIMIT_SENSITIVE, crypto_pwhash_MEMLIMIT_SENSITIVE};
+    }
     // APPSHELL_PWHASH_LIMITS: unset, empty or "interactive" gives Interactive(), "min" gives Minimum()
     // (for tests, which would otherwise spend most of their time hashing). Any other value throws
     // std::invalid_argument rather than silently picking a cost.

@@ -382,7 +382,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBadStore{"ControlCharInId", "control_char_in_id", 0600, TStoreFault::Malformed, 2},
         TBadStore{"InvalidUtf8Id", "invalid_utf8_id", 0600, TStoreFault::Malformed, 2},
         // Old Mac line ends: the whole file is one line.
-        TBadStore{"CrLineEnds", "cr_line_ends", 0600, TStoreFault::Malformed, 1, "CR 문자"}),
+        TBadStore{"CrLineEnds", "cr_line_ends", 0600, TStoreFault::Malformed, 1, "CR 문자"},
+        // 4 TiB: libsodium fails to allocate it and rejects every password at once.
+        TBadStore{"MemoryBeyondLibsodium", "memory_beyond_libsodium", 0600, TStoreFault::Malformed, 2,
+                  "m=4294967295 KiB"},
+        TBadStore{"MemoryAboveCeiling", "memory_above_ceiling", 0600, TStoreFault::Malformed, 2,
+                  "한도 1048576 KiB"},
+        TBadStore{"WorkAboveCeiling", "work_above_ceiling", 0600, TStoreFault::Malformed, 2, "8×1000000"}),
     [](const ::testing::TestParamInfo<TBadStore>& row) { return std::string(row.param.Name); });
 
 // The edges of what is accepted: only what group and others may do counts, empty lines are skipped,

@@ -45,8 +45,9 @@ std::string HashCosting(const std::string& cost) {
     return "$argon2id$v=19$" + cost + "$d31vfpQJG7fAXJ2belUfgw$PYoXZVNwJ5hLHxbEW8gsQ3FkodC5WoyV81XeRgNmNr4";
 }
 
-// What the parser takes and what it refuses, on text alone.
-TEST(ParseStore, LineEnds) {
+// What the parser takes and what it refuses, on text alone: line ends and the edges of the cost ceiling
+// (1 GiB, and 1 GiB times 4 passes of work), both inclusive.
+TEST(ParseStore, LineEndsAndCostCeiling) {
     struct TRow {
         const char* Name;
         std::string Text;
@@ -61,6 +62,15 @@ TEST(ParseStore, LineEnds) {
         {"LastLineWithoutLf", a + "\r\n" + b + "\r", 2},
         {"TwoCrsBeforeLf", a + "\r\n" + b + "\r\r\n", 0, 2, "CR 문자"},
         {"CrInTheId", "\r\n" + a + "\n" + "c\rd:" + HashCosting("m=8,t=1,p=1"), 0, 3, "CR 문자"},
+        {"MemoryAtCeiling", "a:" + HashCosting("m=1048576,t=4,p=1"), 1},
+        {"MemoryAboveCeiling", "a:" + HashCosting("m=1048577,t=1,p=1"), 0, 1, "m=1048577 KiB"},
+        {"LeastMemoryMostPasses", "a:" + HashCosting("m=8,t=524288,p=1"), 1},
+        {"PassesAboveCeiling", "a:" + HashCosting("m=8,t=524289,p=1"), 0, 1, "8×524289"},
+        {"WorkAboveCeiling", "a:" + HashCosting("m=1048576,t=5,p=1"), 0, 1, "1048576×5"},
+        {"LanesDoNotCount", "a:" + HashCosting("m=65536,t=64,p=4"), 1},
+        {"MostOfBoth", "a:" + HashCosting("m=1048576,t=4294967295,p=1"), 0, 1, "×4294967295"},
+        {"MostOfBothBeyondLibsodium", "a:" + HashCosting("m=4294967295,t=4294967295,p=1"), 0, 1,
+         "m=4294967295 KiB"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
