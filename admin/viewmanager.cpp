@@ -32,9 +32,10 @@ TViewManager::~TViewManager() {
     } catch (...) {
         Application->HandleException(std::current_exception());
     }
-    TActionList* list = FActionList.Get();
-    FActionList = nullptr;
-    delete list;
+    // A view that refused (or failed) stays open; the main window, its parent, destroys it with
+    // itself.
+    (void)FActiveView.Disown();
+    FActionList.Reset();
 }
 
 bool TViewManager::CloseActiveView() {
@@ -51,9 +52,7 @@ bool TViewManager::CloseActiveView() {
     }
     // Cleared before the view is destroyed, so that whatever runs during its destruction finds no
     // open view. Destroying it takes its merged menu and its moved actions with it.
-    TCustomForm* view = FActiveView.Get();
-    FActiveView = nullptr;
-    delete view;
+    FActiveView.Reset();
     if (TAction* action = FLaunchAction.Get())
         action->SetEnabled(true);
     return true;
@@ -62,7 +61,7 @@ bool TViewManager::CloseActiveView() {
 void TViewManager::OpenView(TViewInfo* AViewInfo, TWinControl* AParent, TObject* Sender) {
     if (!FActionList) {
         TComponent* owner = FActionListOwner ? FActionListOwner.Get() : Application->MainForm();
-        FActionList = new TActionList(owner);
+        FActionList.Reset(new TActionList(owner));
     }
     switch (AViewInfo->ViewKind) {
     case vkNormal:
@@ -96,8 +95,8 @@ void TViewManager::OpenNormalView(TViewInfo* AViewInfo, TWinControl* AParent, TO
     if (!CloseActiveView())
         return;
 
-    TCustomForm* view = CreateView(AViewInfo->FormClassName).release(); // owned through FActiveView
-    FActiveView = view;
+    FActiveView = CreateView(AViewInfo->FormClassName);
+    TCustomForm* view = FActiveView.Get();
 
     FLaunchAction = launchAction.Get();
     if (TAction* action = launchAction.Get())

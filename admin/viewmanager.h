@@ -41,8 +41,10 @@ private:
     // The pointers clear themselves when their target goes, so that a main window destroyed
     // before the manager (it owns the action list and the embedded view) leaves nothing dangling.
     vcl::TComponentRef<vcl::TAction> FLaunchAction;
-    vcl::TComponentRef<vcl::TActionList> FActionList; // owned, and a component of its owner
-    vcl::TComponentRef<vcl::TCustomForm> FActiveView; // owned
+    vcl::TOwningRef<vcl::TActionList> FActionList; // also a component of its owner
+    // The open view, which may Release itself; one that refuses to close as the manager goes is
+    // left to its parent.
+    vcl::TOwningRef<vcl::TCustomForm> FActiveView;
     vcl::TComponentRef<vcl::TComponent> FActionListOwner;
 };
 

@@ -17,17 +17,22 @@ using namespace vcl;
 
 TAppAdmin* AppAdmin = nullptr;
 
+namespace {
+// The administrator that AppAdmin names, between the module's initialisation and finalisation.
+std::unique_ptr<TAppAdmin>& TheAdmin() {
+    static std::unique_ptr<TAppAdmin> admin;
+    return admin;
+}
+} // namespace
+
 VCL_PUBLISH(TAppAdmin) {}
 
-TAppAdmin::TAppAdmin() : FViewInfos(new TObjectList<TViewInfo>(true)) {}
+TAppAdmin::TAppAdmin() = default;
 
-TAppAdmin::~TAppAdmin() {
-    // The view manager is normally gone with the main window's close; one left over (a run that
-    // never closed the main window) is freed here rather than leaked, which its self-clearing
-    // pointers make safe. The close guard is not released here: see ReleaseCloseGuard.
-    delete FViewManager;
-    delete FViewInfos;
-}
+// The view manager is normally gone with the main window's close; one left over (a run that never
+// closed the main window) is freed here rather than leaked, which its self-clearing pointers make
+// safe. The program releases the close guard itself while the main window exists.
+TAppAdmin::~TAppAdmin() = default;
 
 void TAppAdmin::Run() {
     Application->Initialize();
@@ -67,27 +72,25 @@ void TAppAdmin::SetupMainForm() {
 
     BuildViewCommands();
 
-    FCloseInterceptor = new TCloseEventInterceptor(
+    FCloseInterceptor = std::make_unique<TCloseEventInterceptor>(
         mainForm, "OnClose", MakeMethod(this, MethodCode<&TAppAdmin::MainFormClose>()), false);
 }
 
 void TAppAdmin::ReleaseCloseGuard() {
-    TCloseEventInterceptor* guard = FCloseInterceptor;
-    FCloseInterceptor = nullptr;
-    delete guard;
+    FCloseInterceptor.reset();
 }
 
 void TAppAdmin::RegisterView(TClass AFormClass, const std::string& ACaption, std::int32_t AMenuIndex,
                              TViewKind AViewKind, std::int32_t AImageIndex) {
     RegisterClass(AFormClass);
-    FViewInfos->Add(new TViewInfo(AFormClass->ClassName(), ACaption, AMenuIndex, AViewKind, AImageIndex));
+    FViewInfos.Add(new TViewInfo(AFormClass->ClassName(), ACaption, AMenuIndex, AViewKind, AImageIndex));
 }
 
 void TAppAdmin::UnregisterView(TClass AFormClass) {
     const std::string& name = AFormClass->ClassName();
-    for (int i = 0; i < FViewInfos->Count(); ++i) {
-        if (FViewInfos->Items(i)->FormClassName == name) {
-            FViewInfos->Delete(i);
+    for (int i = 0; i < FViewInfos.Count(); ++i) {
+        if (FViewInfos.Items(i)->FormClassName == name) {
+            FViewInfos.Delete(i);
             break;
         }
     }
@@ -96,18 +99,18 @@ void TAppAdmin::UnregisterView(TClass AFormClass) {
 
 TViewManager* TAppAdmin::GetViewManager() {
     if (FViewManager == nullptr)
-        FViewManager = new TViewManager(nullptr);
-    return FViewManager;
+        FViewManager = std::make_unique<TViewManager>(nullptr);
+    return FViewManager.get();
 }
 
 void TAppAdmin::BuildViewCommands() {
     std::vector<TToolButton*> buttons; // not owning: the tool bar owns them
     TCustomForm* mainForm = Application->MainForm();
-    FActionList = new TActionList(mainForm);
+    FActionList.Reset(new TActionList(mainForm));
     TMainMenu* menu = mainForm->Menu();
 
-    for (int i = 0; i < FViewInfos->Count(); ++i) {
-        const TViewInfo* view = FViewInfos->Items(i);
+    for (int i = 0; i < FViewInfos.Count(); ++i) {
+        const TViewInfo* view = FViewInfos.Items(i);
 
         // Owned by the list, which frees it, but not one of the list's actions.
         auto* action = new TAction(FActionList.Get());
@@ -150,34 +153,30 @@ void TAppAdmin::ViewActionExecute(TObject* Sender) {
     const std::intptr_t tag = action->Tag();
     if (tag != static_cast<int>(tag))
         throw EListError(Format(msg::ListIndexError, static_cast<long long>(tag)));
-    TViewInfo* view = FViewInfos->Items(static_cast<int>(tag));
+    TViewInfo* view = FViewInfos.Items(static_cast<int>(tag));
     GetViewManager()->OpenView(view, Application->MainForm(), Sender);
 }
 
 void TAppAdmin::MainFormClose(TObject* /*Sender*/, TCloseAction& Action) {
     // Reads the field directly: closing the main window never creates a view manager.
-    TViewManager* manager = FViewManager;
-    if (manager == nullptr || manager->CloseActiveView()) {
+    if (FViewManager == nullptr || FViewManager->CloseActiveView()) {
         // The manager first: its destructor still enables the launching action, which the action
-        // list owns.
-        FViewManager = nullptr;
-        delete manager;
-        TActionList* list = FActionList.Get();
-        FActionList = nullptr;
-        delete list;
+        // list owns. Each field is cleared before its object goes.
+        FViewManager.reset();
+        FActionList.Reset();
     } else {
         Action = caNone;
     }
 }
 
 void zylAppAdmin_Initialize() {
-    AppAdmin = new TAppAdmin();
+    TheAdmin() = std::make_unique<TAppAdmin>();
+    AppAdmin = TheAdmin().get();
 }
 
 void zylAppAdmin_Finalize() {
-    TAppAdmin* admin = AppAdmin;
     AppAdmin = nullptr;
-    delete admin;
+    TheAdmin().reset();
 }
 
 } // namespace appshell

@@ -6,6 +6,7 @@
 #include "vcl/classes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vcl {
@@ -23,7 +24,8 @@ class TAppAdmin : public vcl::TObject {
     VCL_CLASS(TAppAdmin, vcl::TObject)
 public:
     TAppAdmin();
-    // Frees the view registry with its entries, and a view manager still left over.
+    // Frees a view manager still left over, then the view registry with its entries, and a close
+    // guard not released (it writes nothing into a main window that has gone).
     ~TAppAdmin() override;
 
     // Optional login dialog, main window, its set-up, then the message loop; returns when the loop
@@ -44,7 +46,7 @@ public:
     // main window still exists (the program does so before the main window is destroyed).
     void ReleaseCloseGuard();
 
-    [[nodiscard]] const vcl::TObjectList<TViewInfo>& ViewInfos() const { return *FViewInfos; }
+    [[nodiscard]] const vcl::TObjectList<TViewInfo>& ViewInfos() const { return FViewInfos; }
 
 private:
     friend struct TAppAdminTestAccess;
@@ -54,18 +56,19 @@ private:
     void ViewActionExecute(vcl::TObject* Sender);
     void MainFormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
 
-    // Owned by the main window, which destroys it if the close guard never does.
-    vcl::TComponentRef<vcl::TActionList> FActionList;
-    TCloseEventInterceptor* FCloseInterceptor = nullptr; // owned; see ReleaseCloseGuard
+    // A component of the main window, which destroys it if the close guard never does.
+    vcl::TOwningRef<vcl::TActionList> FActionList;
+    std::unique_ptr<TCloseEventInterceptor> FCloseInterceptor; // see ReleaseCloseGuard
 
 public:
     std::string LoginFormClassName; // empty: no login dialog
     std::string MainFormClassName;
 
 private:
-    vcl::TComponentRef<vcl::TToolBar> FToolBar; // the main window's, not owned
-    vcl::TObjectList<TViewInfo>* FViewInfos;    // owned, and owns its entries
-    TViewManager* FViewManager = nullptr;       // owned
+    vcl::TComponentRef<vcl::TToolBar> FToolBar;   // the main window's, not owned
+    vcl::TObjectList<TViewInfo> FViewInfos{true}; // owns its entries
+    // Goes before the registry: its destructor may still run a view's close handlers.
+    std::unique_ptr<TViewManager> FViewManager;
 };
 
 // The single administrator, between the module's initialisation and its finalisation.

@@ -142,6 +142,44 @@ private:
     std::unique_ptr<detail::TFreeLink> FLink;
 };
 
+// An owning pointer to a component that something else may destroy first: its owner component
+// (which frees what it owns), or the component itself (Release). Like std::unique_ptr it destroys
+// its target when it is reset or goes; like TComponentRef it reads null once the target has gone
+// some other way.
+template <class T>
+class TOwningRef {
+public:
+    TOwningRef() = default;
+    TOwningRef(const TOwningRef&) = delete;
+    TOwningRef& operator=(const TOwningRef&) = delete;
+    ~TOwningRef() { Reset(); }
+
+    [[nodiscard]] T* Get() const { return FRef.Get(); }
+    // Takes ATarget (may be null) and destroys the previous target, which the reference no longer
+    // names by then: whatever runs during its destruction sees the new state.
+    void Reset(T* ATarget = nullptr) {
+        T* previous = FRef.Get();
+        FRef = ATarget;
+        if (previous != ATarget)
+            delete previous;
+    }
+    TOwningRef& operator=(std::unique_ptr<T> ATarget) {
+        Reset(ATarget.release());
+        return *this;
+    }
+    // Gives the target up without destroying it: the caller, or its owner component, has it now.
+    T* Disown() {
+        T* target = FRef.Get();
+        FRef = nullptr;
+        return target;
+    }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    TComponentRef<T> FRef;
+};
+
 // --- Lists -------------------------------------------------------------------------------------
 
 [[noreturn]] void RaiseListIndexError(int Index);

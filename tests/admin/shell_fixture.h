@@ -25,8 +25,8 @@ struct TAppAdminTestAccess {
     static void BuildViewCommands(TAppAdmin& A) { A.BuildViewCommands(); }
     static vcl::TActionList* ActionList(const TAppAdmin& A) { return A.FActionList.Get(); }
     static vcl::TToolBar* ToolBar(const TAppAdmin& A) { return A.FToolBar.Get(); }
-    static TViewManager* ViewManager(const TAppAdmin& A) { return A.FViewManager; }
-    static TCloseEventInterceptor* CloseInterceptor(const TAppAdmin& A) { return A.FCloseInterceptor; }
+    static TViewManager* ViewManager(const TAppAdmin& A) { return A.FViewManager.get(); }
+    static TCloseEventInterceptor* CloseInterceptor(const TAppAdmin& A) { return A.FCloseInterceptor.get(); }
     static void MainFormClose(TAppAdmin& A, vcl::TCloseAction& Action) { A.MainFormClose(nullptr, Action); }
 };
 

@@ -196,7 +196,7 @@ namespace appshell {
 // The administrator's private side, for this test.
 struct TAppAdminTestAccess {
     static void SetupMainForm(TAppAdmin& A) { A.SetupMainForm(); }
-    static TViewManager* ViewManager(const TAppAdmin& A) { return A.FViewManager; }
+    static TViewManager* ViewManager(const TAppAdmin& A) { return A.FViewManager.get(); }
 };
 } // namespace appshell
 

@@ -296,3 +296,43 @@ TEST(Ownership, ComponentRefClearsWhenTargetGoes) {
     delete next;
     EXPECT_FALSE(ref);
 }
+
+TEST(Ownership, OwningRefFreesItsTargetUnlessItsOwnerDidFirst) {
+    // What the reference names while its old target is being destroyed.
+    struct TWatched : TComponent {
+        TWatched(TComponent* AOwner, int& AAlive, const TOwningRef<TWatched>* ARef, TWatched** ASeen)
+            : TComponent(AOwner), Alive(AAlive), Ref(ARef), Seen(ASeen) {
+            ++Alive;
+        }
+        ~TWatched() override {
+            --Alive;
+            if (Seen != nullptr)
+                *Seen = Ref->Get();
+        }
+        int& Alive;
+        const TOwningRef<TWatched>* Ref;
+        TWatched** Seen;
+    };
+    int alive = 0;
+    auto owner = std::make_unique<TWidgetA>(nullptr);
+    {
+        TOwningRef<TWatched> ref;
+        TWatched* seen = nullptr;
+        ref.Reset(new TWatched(owner.get(), alive, &ref, &seen));
+        auto* next = new TWatched(nullptr, alive, &ref, nullptr);
+        ref.Reset(next);
+        EXPECT_EQ(alive, 1) << "the first target is destroyed";
+        EXPECT_EQ(seen, next) << "the reference names the new target while the old one goes";
+        ref = std::make_unique<TWatched>(owner.get(), alive, &ref, nullptr);
+        EXPECT_EQ(alive, 1);
+        owner.reset(); // the component owner destroys the target first
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(ref.Get(), nullptr);
+        ref.Reset(new TWatched(nullptr, alive, &ref, nullptr));
+        const std::unique_ptr<TWatched> kept(ref.Disown());
+        EXPECT_EQ(ref.Get(), nullptr);
+        EXPECT_EQ(alive, 1) << "given up, not destroyed";
+        ref.Reset(new TWatched(nullptr, alive, &ref, nullptr));
+    }
+    EXPECT_EQ(alive, 0) << "the reference destroys what it still holds when it goes (and kept its own)";
+}
