@@ -158,6 +158,10 @@ void TAppAdmin::ViewActionExecute(TObject* Sender) {
 }
 
 void TAppAdmin::MainFormClose(TObject* /*Sender*/, TCloseAction& Action) {
+    // The main window's own handler, which runs first, has kept the window open: the view and the
+    // commands stay as they are, and the view is not asked.
+    if (Action == caNone)
+        return;
     // Reads the field directly: closing the main window never creates a view manager.
     if (FViewManager == nullptr || FViewManager->CloseActiveView()) {
         // The manager first: its destructor still enables the launching action, which the action

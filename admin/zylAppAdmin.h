@@ -54,6 +54,9 @@ private:
     void SetupMainForm();
     void BuildViewCommands();
     void ViewActionExecute(vcl::TObject* Sender);
+    // The close guard's handler, after the main window's own: unless that one left caNone, the open
+    // view is asked; when it agrees (or none is open) the view manager and the view commands go,
+    // otherwise Action becomes caNone.
     void MainFormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
 
     // A component of the main window, which destroys it if the close guard never does.

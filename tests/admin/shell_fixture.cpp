@@ -2,7 +2,9 @@
 
 namespace shelltest {
 
-VCL_PUBLISH(TTestMain) {}
+VCL_PUBLISH(TTestMain) {
+    p.Method<&TTestMain::Closing>("Closing");
+}
 VCL_PUBLISH(TMenuView) {
     p.Method<&TMenuView::QueryClose>("QueryClose");
     p.Method<&TMenuView::Closing>("Closing");
@@ -51,6 +53,13 @@ TTestMain::TTestMain(TComponent* AOwner) : TForm(AOwner) {
         }
         SetMenu(MainMenu1);
     }
+    if (spec.OwnOnClose)
+        OnClose = TCloseEvent::Bind<&TTestMain::Closing>(this);
+}
+
+void TTestMain::Closing(TObject* /*Sender*/, TCloseAction& Action) {
+    if (KeepOpen)
+        Action = caNone;
 }
 
 TMenuView::TMenuView(TComponent* AOwner) : TForm(AOwner) {

@@ -44,6 +44,7 @@ struct TMainSpec {
     int TopItems = 2;
     std::vector<std::string> OwnButtons;        // already on the tool bar, left to right
     std::vector<std::string> OwnSubItemsOfTop1; // already under top item 1
+    bool OwnOnClose = false;                    // the window's own OnClose, which KeepOpen decides
 };
 TMainSpec& MainSpec();
 
@@ -51,6 +52,8 @@ class TTestMain : public TForm {
     VCL_CLASS(TTestMain, TForm)
 public:
     explicit TTestMain(TComponent* AOwner);
+    void Closing(TObject* Sender, TCloseAction& Action);
+    bool KeepOpen = true; // what the window's own OnClose (TMainSpec::OwnOnClose) says
     TToolBar* ToolBar1 = nullptr;
     TToolBar* ToolBar2 = nullptr;
     TMainMenu* MainMenu1 = nullptr;

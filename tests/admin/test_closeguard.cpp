@@ -1,4 +1,5 @@
-// The main window's close guard: the open view is asked first, and a refusal keeps everything.
+// The main window's close guard: the open view is asked first, and a refusal keeps everything;
+// so does a refusal of the main window's own close handler, which runs before the guard.
 #include "shell_fixture.h"
 
 using namespace shelltest;
@@ -8,10 +9,12 @@ class CloseGuard : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        Configure(MainSpec());
         RegisterTestViews();
         StartShell();
         Main()->Show();
     }
+    virtual void Configure(TMainSpec& /*Spec*/) {}
     // Closes the main window as the window manager does, inside the running loop; true when the
     // application ended.
     bool CloseMainWindowInLoop() {
@@ -20,6 +23,12 @@ protected:
         Application->Run();
         return !deadline.Expired();
     }
+};
+
+// The main window has an OnClose handler of its own, which keeps it open while KeepOpen is set.
+class CloseGuardAfterOwnHandler : public CloseGuard {
+protected:
+    void Configure(TMainSpec& Spec) override { Spec.OwnOnClose = true; }
 };
 } // namespace
 
@@ -97,12 +106,38 @@ TEST_F(CloseGuard, ExceptionFromTheViewsCloseHandlingKeepsTheMainWindowOpen) {
     EXPECT_EQ(TAppAdminTestAccess::ViewManager(Admin), nullptr);
 }
 
-TEST_F(CloseGuard, DecidesOnTheViewsAnswerAloneNeverOnTheIncomingAction) {
+TEST_F(CloseGuardAfterOwnHandler, ItsRefusalKeepsTheViewAndTheCommandsWorking) {
+    ASSERT_NE(TAppAdminTestAccess::CloseInterceptor(Admin), nullptr);
     Command(0)->Execute();
-    TCloseAction action = caNone; // as a handler of the main window's own might have left it
-    TAppAdminTestAccess::MainFormClose(Admin, action);
-    EXPECT_EQ(action, caNone) << "left as it came in";
-    EXPECT_EQ(Log().Destroyed, 1);
+    auto* view = static_cast<TMenuView*>(Manager()->ActiveView());
+    ASSERT_NE(view, nullptr);
+    TActionList* list = TAppAdminTestAccess::ActionList(Admin);
+    vcl::testing::RequestClose(Main());
+    Application->ProcessMessages();
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(vcl::testing::PeerVisible(Main()));
+    EXPECT_EQ(Log().CloseQueries, 0) << "the view is not asked";
+    ASSERT_EQ(Manager()->ActiveView(), view);
+    ASSERT_EQ(TAppAdminTestAccess::ActionList(Admin), list);
+
+    // The view's own command answers its shortcut, and the view commands open views.
+    view->Edit1->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(vcl::testing::FocusedControl(), view->Edit1);
+    vcl::testing::PressKey(scCtrl | 'K');
+    EXPECT_EQ(Log().ShortCutHits, 1);
+    TToolButton* button = Main()->ToolBar1->Buttons(2); // the third view's
+    ASSERT_EQ(button->Action(), Command(2));
+    vcl::testing::Click(button);
+    Application->ProcessMessages();
+    ASSERT_NE(Manager()->ActiveView(), nullptr);
+    EXPECT_EQ(Manager()->ActiveView()->ClassType(), classid<TPlainView>());
+    EXPECT_EQ(Log().Destroyed, 1) << "the first view agreed and went";
+
+    // Once the handler lets the window close, the guard does its work.
+    Main()->KeepOpen = false;
+    ASSERT_TRUE(CloseMainWindowInLoop());
     EXPECT_EQ(TAppAdminTestAccess::ViewManager(Admin), nullptr);
     EXPECT_EQ(TAppAdminTestAccess::ActionList(Admin), nullptr);
+    EXPECT_EQ(Log().Destroyed, 2);
 }
