@@ -1,5 +1,7 @@
 #include "vcl/actnlist.h"
 
+#include "vcl/menus.h"
+
 #include <algorithm>
 
 namespace vcl {
@@ -15,7 +17,7 @@ VCL_PUBLISH(TAction) {
     p.Property("Enabled", &TAction::Enabled, &TAction::SetEnabled);
     p.Property("Hint", &TAction::Hint, &TAction::SetHint);
     p.Property("ImageIndex", &TAction::ImageIndex, &TAction::SetImageIndex);
-    p.Property("ShortCut", &TAction::ShortCut, &TAction::SetShortCut);
+    p.Property("ShortCut", &TAction::ShortCut, &TAction::SetShortCut, &ShortCutTexts());
     p.Property("Visible", &TAction::Visible, &TAction::SetVisible);
 }
 VCL_PUBLISH(TCustomActionList) {}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -140,6 +141,22 @@ std::string ClassNote(std::string_view AName, bool AComponentsOnly) {
         note = "a description knows the classes that the program's modules register while they are "
                "initialised (RegisterClass; a view's class, RegisterView)";
     return note;
+}
+
+// A string as the text writes it: "Ctrl+Foo", with its quotes and backslashes escaped.
+std::string Quoted(std::string_view AText) {
+    std::string quoted = "\"";
+    for (const char c : AText) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\t')
+            quoted += "\\t";
+        else
+            quoted += c;
+    }
+    return quoted + '"';
 }
 
 bool IsNil(const TDescValue& V) {
@@ -381,9 +398,29 @@ private:
             APlan.Value = e->Value;
             return true;
         }
-        return Mismatch(V, P,
-                        P.Idents != nullptr ? Format("a number or an identifier of %s", P.Idents->TypeName)
-                                            : std::string("a number"));
+        if (V.Kind == TDescValueKind::String && P.Texts != nullptr) {
+            const std::optional<std::int64_t> value = P.Texts->Read(V.Text);
+            if (!value || *value < P.IntegerLow() || *value > P.IntegerHigh()) {
+                Fault(V.Line, Format("%s expects %s, not %s", P.Name, IntegerForms(P), Quoted(V.Text)));
+                return false;
+            }
+            APlan.Value = *value;
+            return true;
+        }
+        return Mismatch(V, P, IntegerForms(P));
+    }
+
+    // "a number", "a number or an identifier of TColor", "a number or a key text such as ...".
+    static std::string IntegerForms(const TPropInfo& P) {
+        std::vector<std::string> forms{"a number"};
+        if (P.Idents != nullptr)
+            forms.push_back(Format("an identifier of %s", P.Idents->TypeName));
+        if (P.Texts != nullptr)
+            forms.emplace_back(P.Texts->Kind);
+        std::string text = forms.front();
+        for (std::size_t i = 1; i < forms.size(); ++i)
+            text += (i + 1 < forms.size() ? ", " : " or ") + forms[i];
+        return text;
     }
 
     bool PlanEnumeration(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {

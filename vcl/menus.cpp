@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace vcl {
 
@@ -25,7 +26,7 @@ VCL_PUBLISH(TMenuItem) {
     p.Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex);
     p.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
     p.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex);
-    p.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut);
+    p.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, &ShortCutTexts());
     p.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible);
     p.Event("OnClick", &TMenuItem::OnClick);
 }
@@ -202,6 +203,19 @@ std::string ShortCutToText(TShortCut AShortCut) {
     if ((AShortCut & scAlt) != 0)
         text += "Alt+";
     return text + key;
+}
+
+const TIntegerTexts& ShortCutTexts() {
+    static const TIntegerTexts texts{R"(a key text such as "Ctrl+L")",
+                                     [](std::string_view AText) -> std::optional<std::int64_t> {
+                                         if (AText.empty())
+                                             return scNone;
+                                         const TShortCut shortCut = TextToShortCut(AText);
+                                         if (shortCut == scNone)
+                                             return std::nullopt;
+                                         return shortCut;
+                                     }};
+    return texts;
 }
 
 TShortCut TextToShortCut(std::string_view AText) {

@@ -28,6 +28,9 @@ std::string ShortCutToText(TShortCut AShortCut);
 // The reverse, modifiers in any order and ASCII case ignored; scNone for a text that names no
 // shortcut.
 TShortCut TextToShortCut(std::string_view AText);
+// What a ShortCut property reads in a description besides a number: a key text ("Ctrl+L", as
+// TextToShortCut reads it), and "" for none.
+const TIntegerTexts& ShortCutTexts();
 
 class TMenu;
 class TMainMenu;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +49,13 @@ struct TIdentMap {
     std::string_view TypeName;
     std::vector<TIdentMapEntry> Entries;
     [[nodiscard]] const TIdentMapEntry* Find(std::string_view Name) const;
+};
+
+// Texts that an integer property reads besides numbers and identifiers, written as strings in a
+// description: a shortcut's "Ctrl+L".
+struct TIntegerTexts {
+    std::string_view Kind; // what such a text is, for messages: a key text such as "Ctrl+L"
+    std::optional<std::int64_t> (*Read)(std::string_view AText); // nullopt for a text it does not read
 };
 
 template <class E>
@@ -136,10 +144,11 @@ struct TPropInfo {
 
     std::string Name;
     TTypeKind Kind = TTypeKind::Integer;
-    const TEnumInfo* Enum = nullptr;   // Enumeration and Set
-    const TIdentMap* Idents = nullptr; // Integer with identifiers
-    TClass PropClass = nullptr;        // Class: the class the referenced object must have
-    TSignatureId Signature = nullptr;  // Method: the event's handler signature
+    const TEnumInfo* Enum = nullptr;      // Enumeration and Set
+    const TIdentMap* Idents = nullptr;    // Integer with identifiers
+    const TIntegerTexts* Texts = nullptr; // Integer that also reads texts
+    TClass PropClass = nullptr;           // Class: the class the referenced object must have
+    TSignatureId Signature = nullptr;     // Method: the event's handler signature
     bool Owned = false; // Class: a sub-object of its holder (Font), set through its own properties
     // Integer: the width of the member's type in bytes (0: unknown) and its sign, which bound the
     // values it takes.
@@ -377,13 +386,14 @@ public:
     // A property with a getter and a setter member function.
     template <class G, class S>
     TPublisher& Property(std::string_view AName, G AGetter, S ASetter, const TIdentMap* AIdents = nullptr) {
-        using T = typename detail::GetterResult<G>::Type;
-        TPropInfo& info = FMeta.AddProperty(AName, &detail::DescribeType<detail::Bare<T>>);
-        info.Idents = AIdents;
-        info.GetRoutine = &detail::GetThrough<C, T, G>;
-        info.Getter = TAccessor::Of(AGetter);
-        info.SetRoutine = &detail::SetThrough<C, T, S>;
-        info.Setter = TAccessor::Of(ASetter);
+        AddAccessors(AName, AGetter, ASetter).Idents = AIdents;
+        return *this;
+    }
+
+    // A property with a getter and a setter whose integer a description may also give as a text.
+    template <class G, class S>
+    TPublisher& Property(std::string_view AName, G AGetter, S ASetter, const TIntegerTexts* ATexts) {
+        AddAccessors(AName, AGetter, ASetter).Texts = ATexts;
         return *this;
     }
 
@@ -449,6 +459,17 @@ public:
     }
 
 private:
+    template <class G, class S>
+    TPropInfo& AddAccessors(std::string_view AName, G AGetter, S ASetter) {
+        using T = typename detail::GetterResult<G>::Type;
+        TPropInfo& info = FMeta.AddProperty(AName, &detail::DescribeType<detail::Bare<T>>);
+        info.GetRoutine = &detail::GetThrough<C, T, G>;
+        info.Getter = TAccessor::Of(AGetter);
+        info.SetRoutine = &detail::SetThrough<C, T, S>;
+        info.Setter = TAccessor::Of(ASetter);
+        return info;
+    }
+
     TMetaClass& FMeta;
 };
 

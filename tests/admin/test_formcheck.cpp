@@ -14,16 +14,18 @@ const std::string Fixtures = APPSHELL_FORMCHECK_FIXTURES;
 
 TEST(FormCheck, ReportsCompilerStyleLinesRelativeToTheRoot) {
     std::ostringstream out;
-    const int faults =
-        CheckDescriptionFiles(Fixtures,
-                              {Fixtures + "/good.form", Fixtures + "/unknown_class.form",
-                               Fixtures + "/refused_by_component.form", Fixtures + "/no_such_file.form"},
-                              out);
-    EXPECT_EQ(faults, 3);
+    const int faults = CheckDescriptionFiles(
+        Fixtures,
+        {Fixtures + "/good.form", Fixtures + "/unknown_class.form", Fixtures + "/bad_shortcut.form",
+         Fixtures + "/refused_by_component.form", Fixtures + "/no_such_file.form"},
+        out);
+    EXPECT_EQ(faults, 4);
     EXPECT_EQ(out.str(), "unknown_class.form:3: error: Class TNoSuchControl not found\n"
                          "unknown_class.form:3: note: a description knows the classes that the program's "
                          "modules register while they are initialised (RegisterClass; a view's class, "
                          "RegisterView)\n"
+                         "bad_shortcut.form:5: error: ShortCut expects a number or a key text such as "
+                         "\"Ctrl+L\", not \"Ctrl+Foo\"\n"
                          // found only by reading it, as the program will
                          "refused_by_component.form:4: error: TMenuItem cannot be placed inside TButton\n"
                          "no_such_file.form: error: cannot read the description\n");

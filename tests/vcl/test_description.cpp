@@ -2,6 +2,7 @@
 // that runs without building anything.
 #include "vcl/classes.h"
 #include "vcl/description.h"
+#include "vcl/menus.h"
 
 #include <gtest/gtest.h>
 
@@ -933,6 +934,79 @@ TEST_F(DescriptionTest, TheCheckFindsTheRootClassInTheRegistry) {
 
     const TFixtureDescription good("good.form");
     EXPECT_TRUE(CheckDescription(good.Get()).empty()); // TDtRoot is registered
+}
+
+// --- Shortcuts --------------------------------------------------------------------------------------
+
+// A menu item's and an action's shortcut, given as AValue.
+std::string ShortCutText(const std::string& AValue) {
+    return "frmKeys: TDtFormBase {\n"
+           "    Menu1: TMainMenu {\n"
+           "        Item1: TMenuItem { ShortCut = " +
+           AValue +
+           " }\n"
+           "    }\n"
+           "    List1: TActionList { Action1: TAction { ShortCut = " +
+           AValue +
+           " } }\n"
+           "}\n";
+}
+
+TEST_F(DescriptionTest, AShortCutIsANumberOrAKeyText) {
+    const struct {
+        const char* Value;
+        TShortCut Expected;
+    } cases[] = {
+        {R"("Ctrl+L")", scCtrl | 'L'},
+        {R"("shift+ctrl+f5")", scShift | scCtrl | 0x74},
+        {R"("Alt+Enter")", scAlt | 0x0D},
+        {R"("")", scNone},
+        {"16460", scCtrl | 'L'}, // the number, as before
+        {"0", scNone},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ShortCutText(c.Value);
+        TDtFormBase root(nullptr);
+        EXPECT_EQ(MessageOf(&root, TDescription{"inline.form", text}), "(no fault)") << c.Value;
+        auto* item = dyn_cast<TMenuItem>(root.FindComponent("Item1"));
+        auto* action = dyn_cast<TAction>(root.FindComponent("Action1"));
+        ASSERT_NE(item, nullptr) << c.Value;
+        ASSERT_NE(action, nullptr) << c.Value;
+        EXPECT_EQ(item->ShortCut(), c.Expected) << c.Value;
+        EXPECT_EQ(action->ShortCut(), c.Expected) << c.Value;
+    }
+}
+
+TEST_F(DescriptionTest, ABadShortCutNamesWhatItExpected) {
+    const struct {
+        const char* Value;
+        const char* Reason;
+    } cases[] = {
+        {R"("Ctrl+Foo")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "Ctrl+Foo")"},
+        {R"("Ctrl+")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "Ctrl+")"},
+        {R"("L+Ctrl")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "L+Ctrl")"},
+        {R"("Ctrl L")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "Ctrl L")"},
+        {R"("F25")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "F25")"},
+        {R"("Ctrl+\"")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "Ctrl+\"")"},
+        {"CtrlL", R"(ShortCut expects a number or a key text such as "Ctrl+L", not the identifier CtrlL)"},
+        {R"(["Ctrl+L"])", R"(ShortCut expects a number or a key text such as "Ctrl+L", not a list)"},
+        {"70000", "ShortCut expects a number from 0 to 65535, not 70000"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ShortCutText(c.Value);
+        TDtFormBase root(nullptr);
+        EXPECT_EQ(MessageOf(&root, TDescription{"inline.form", text}),
+                  std::string("inline.form(3): ") + c.Reason)
+            << c.Value;
+        EXPECT_EQ(root.ComponentCount(), 0) << c.Value;
+        // The check finds it too, for the action as for the menu item.
+        const std::vector<TDescriptionFault> faults =
+            CheckDescription(TDescription{"inline.form", text}, classid<TDtFormBase>());
+        ASSERT_EQ(faults.size(), 2U) << c.Value;
+        EXPECT_EQ(faults[0].Line, 3) << c.Value;
+        EXPECT_EQ(faults[0].Reason, c.Reason) << c.Value;
+        EXPECT_EQ(faults[1].Line, 5) << c.Value;
+    }
 }
 
 TEST_F(DescriptionTest, ReadingNeedsARoot) {
