@@ -195,20 +195,28 @@ void WriteAll(int fd, std::string_view text, const fs::path& store) {
 } // namespace
 
 fs::path CredentialStorePath() {
+    // A relative path would mean another file in every working folder: the program started from a
+    // launcher and the tool run in a shell would not agree on the store.
+    const auto absolute = [](const char* value, const char* from) {
+        if (value[0] != '/')
+            throw std::runtime_error("자격 증명 파일의 위치를 정할 수 없습니다: " + std::string(from) +
+                                     "의 값 \"" + value + "\"이(가) 상대 경로입니다. 절대 경로를 쓰십시오.");
+        return fs::path(value);
+    };
     if (const char* explicitPath = NonEmpty("APPSHELL_CREDENTIALS"))
-        return explicitPath;
+        return absolute(explicitPath, "APPSHELL_CREDENTIALS");
+    // The base directory rules say to ignore a relative XDG_CONFIG_HOME, and every other program on
+    // the desktop then looks in ~/.config; so does this one.
     if (const char* config = NonEmpty("XDG_CONFIG_HOME"); config && config[0] == '/')
         return fs::path(config) / "appshell" / "credentials";
-    const char* home = NonEmpty("HOME");
-    if (!home) {
-        const passwd* user = ::getpwuid(::geteuid());
-        home = user && user->pw_dir && *user->pw_dir ? user->pw_dir : nullptr;
-    }
-    if (!home)
+    if (const char* home = NonEmpty("HOME"))
+        return absolute(home, "HOME") / ".config" / "appshell" / "credentials";
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user || !user->pw_dir || !*user->pw_dir)
         throw std::runtime_error(
             "자격 증명 파일의 위치를 정할 수 없습니다: APPSHELL_CREDENTIALS도, XDG_CONFIG_HOME도, HOME도 "
             "없습니다.");
-    return fs::path(home) / ".config" / "appshell" / "credentials";
+    return absolute(user->pw_dir, "사용자 정보의 홈 폴더") / ".config" / "appshell" / "credentials";
 }
 
 std::vector<TStoreEntry> LoadStore(const fs::path& path) {

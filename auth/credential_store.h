@@ -45,7 +45,7 @@ private:
 // The store's path: $APPSHELL_CREDENTIALS, else $XDG_CONFIG_HOME/appshell/credentials, else
 // ~/.config/appshell/credentials. Empty variables count as unset, and so does a relative
 // XDG_CONFIG_HOME (the base directory rules ignore it). Throws std::runtime_error when not even a home
-// folder can be found.
+// folder can be found, or when the path would be relative (a relative APPSHELL_CREDENTIALS or HOME).
 [[nodiscard]] std::filesystem::path CredentialStorePath();
 
 // Reads the store, in file order. A store that is missing, unreadable, not a regular file, owned by

@@ -16,11 +16,14 @@ namespace {
 
 using test::TScopedEnv;
 
+// A relative value would name another file in each working folder, so it is refused, naming where it
+// came from; a relative XDG_CONFIG_HOME is ignored as the base directory rules say.
 TEST(CredentialStorePath, FollowsTheSettingsInOrder) {
     struct TRow {
         const char* Name;
         std::optional<std::string> Explicit, ConfigHome, Home;
         std::string Expected;
+        std::string RefusedFor = {}; // the variable a refusal names; the path is not given then
     };
     const std::vector<TRow> rows = {
         {"ExplicitWins", "/srv/creds", "/cfg", "/home/u", "/srv/creds"},
@@ -30,12 +33,24 @@ TEST(CredentialStorePath, FollowsTheSettingsInOrder) {
         {"EmptyConfigHomeIsUnset", std::nullopt, "", "/home/u", "/home/u/.config/appshell/credentials"},
         {"RelativeConfigHomeIsIgnored", std::nullopt, "cfg", "/home/u",
          "/home/u/.config/appshell/credentials"},
+        {"RelativeExplicitIsRefused", "creds", "/cfg", "/home/u", "", "APPSHELL_CREDENTIALS"},
+        {"DotRelativeExplicitIsRefused", "./creds", std::nullopt, "/home/u", "", "APPSHELL_CREDENTIALS"},
+        {"RelativeHomeIsRefused", std::nullopt, std::nullopt, "home/u", "", "HOME"},
+        {"RelativeHomeAfterRelativeConfigHome", std::nullopt, "cfg", "home/u", "", "HOME"},
+        {"RelativeHomeUnusedUnderConfigHome", std::nullopt, "/cfg", "home/u", "/cfg/appshell/credentials"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         TScopedEnv env{
             {"APPSHELL_CREDENTIALS", row.Explicit}, {"XDG_CONFIG_HOME", row.ConfigHome}, {"HOME", row.Home}};
-        EXPECT_EQ(CredentialStorePath().string(), row.Expected);
+        try {
+            EXPECT_EQ(CredentialStorePath().string(), row.Expected);
+            EXPECT_EQ(row.RefusedFor, "") << "accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(row.RefusedFor, "") << error.what();
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(row.RefusedFor + "의 값"));
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("상대 경로"));
+        }
     }
 }
 

@@ -444,6 +444,20 @@ TEST(AppshellPasswd, StorePathFollowsTheEnvironment) {
     }
 }
 
+// A relative store path is refused before anything is asked or written: the tool and the program, started
+// in other folders, would not agree on the file.
+TEST(AppshellPasswd, RelativeStorePathIsRefused) {
+    const std::pair<std::string, std::string> rows[] = {{"APPSHELL_CREDENTIALS", "relative-store"},
+                                                        {"HOME", "relative-home"}};
+    for (const auto& [name, value] : rows) {
+        SCOPED_TRACE(name);
+        const TRun run = RunTool({"add", "kim"}, Pw1 + "\n", {{name, value}});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_THAT(run.Err, HasSubstr(name + "의 값 \"" + value + "\"이(가) 상대 경로"));
+        EXPECT_FALSE(fs::exists(value)) << "written relative to the working folder";
+    }
+}
+
 // Every refusal exits non-zero with a message, prints no password and leaves the store as it was.
 struct TRefusal {
     const char* Name;
