@@ -24,8 +24,9 @@ THashLimits THashLimits::FromEnvironment() {
         return Interactive();
     if (name == "min")
         return Minimum();
-    throw std::invalid_argument(R"(APPSHELL_PWHASH_LIMITS must be "min" or "interactive", not ")" +
-                                std::string(name) + "\"");
+    // Korean, as the login dialog shows it.
+    throw std::invalid_argument("APPSHELL_PWHASH_LIMITS의 값 \"" + std::string(name) +
+                                "\"을(를) 쓸 수 없습니다. \"min\"이나 \"interactive\"여야 합니다.");
 }
 
 TSodiumHasher::TSodiumHasher(THashLimits limits) : FLimits(limits) {

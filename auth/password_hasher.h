@@ -29,7 +29,7 @@ struct THashLimits {
     }
     // APPSHELL_PWHASH_LIMITS: unset, empty or "interactive" gives Interactive(), "min" gives Minimum()
     // (for tests, which would otherwise spend most of their time hashing). Any other value throws
-    // std::invalid_argument rather than silently picking a cost.
+    // std::invalid_argument (a Korean message naming the value) rather than silently picking a cost.
     [[nodiscard]] static THashLimits FromEnvironment();
 };
 

@@ -50,16 +50,26 @@ void TfrmLogin::SetCheckFactory(TCheckFactory AFactory) {
 }
 
 void TfrmLogin::Button1Click(TObject* /*Sender*/) {
+    if (!FCheck) {
+        try {
+            FCheck = CheckFactory()();
+        } catch (const std::exception& e) {
+            // The program's own settings are unusable (the store's place, the hashing cost): nothing
+            // was checked, and it is not the user's fault, so it does not count as an attempt.
+            Edit2->SetText("");
+            MessageDlg(e.what(), mtError, {mbOK});
+            Edit2->SetFocus();
+            return;
+        }
+    }
     auth::TCheckResult result;
     {
         std::string userId = Edit1->Text();
         std::string password = Edit2->Text();
         try {
-            if (!FCheck)
-                FCheck = CheckFactory()();
             result = FCheck->Check(userId, password);
         } catch (const std::exception& e) {
-            // An unusable setting rejects like a bad store does: nothing is accepted.
+            // Nothing is accepted on a failure inside the check.
             result = auth::TCheckResult::Reject(e.what());
         }
         Wipe(password);

@@ -2,12 +2,16 @@
 // attempt limit, cancel and the close box, Enter and Escape.
 #include "app/modules.h"
 #include "auth/credential_check.h"
+#include "auth/credential_store.h"
 #include "auth/login_attempts.h"
+#include "auth/password_hasher.h"
 #include "forms/fmLogin.h"
 #include "forms_testing.h"
+#include "tests/auth/test_support.h"
 #include "vcl/dialogs.h"
 #include "vcl/stdctrls.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -159,6 +163,32 @@ TEST_F(LoginDialog, FiveRejectionsInARowEndTheDialogWithCancel) {
     EXPECT_EQ(Boxes[3], auth::RejectedText);
     EXPECT_EQ(Boxes[4], auth::AttemptLimitText);
     EXPECT_EQ(Checks.Seen.size(), 5U);
+}
+
+// A fault of the program's own settings, here the hashing cost, is said in Korean and not counted
+// against the user: more tries than the limit leave the dialog open, and once the setting is mended
+// the next try is checked.
+TEST_F(LoginDialog, UnusableSettingIsShownAndNotCountedAsAnAttempt) {
+    TfrmLogin::SetCheckFactory(nullptr); // the real check, as the environment sets it up
+    const auth::test::TTempDir dir;
+    const std::string store = (dir.Path() / "credentials").string();
+    auth::WriteStore(store, {{"kim", auth::TSodiumHasher(auth::THashLimits::Minimum()).Hash("secret")}});
+    const auth::test::TScopedEnv env{{"APPSHELL_CREDENTIALS", store}, {"APPSHELL_PWHASH_LIMITS", "minimum"}};
+    for (int i = 0; i <= auth::TLoginAttempts::Limit; ++i) {
+        Script.When(DialogUp, [this] { Enter("kim", "secret"); }).When(BoxUp, [this] {
+            Boxes.push_back(vcl::testing::MessageBoxText());
+            vcl::testing::PressMessageBoxButton(mrOk);
+        });
+    }
+    Script.When(DialogUp, [this] {
+        ::setenv("APPSHELL_PWHASH_LIMITS", "min", 1);
+        Enter("kim", "secret");
+    });
+    EXPECT_EQ(Run(), mrOk);
+    ASSERT_EQ(Boxes.size(), static_cast<std::size_t>(auth::TLoginAttempts::Limit) + 1);
+    for (const std::string& box : Boxes)
+        EXPECT_THAT(box,
+                    ::testing::HasSubstr("APPSHELL_PWHASH_LIMITS의 값 \"minimum\"을(를) 쓸 수 없습니다"));
 }
 
 TEST_F(LoginDialog, CancelEndsWithCancelAndAsksTheProgramToEnd) {
