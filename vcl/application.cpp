@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -195,8 +197,17 @@ std::string ClassOf(const std::exception& AException) {
     return "Exception";
 }
 
+// The name a report goes under: the application's title; without the application object (before the
+// platform starts or after it has ended), the same rule applied to the name the program was started
+// by.
+std::string ProgramTitle() {
+    if (Application != nullptr)
+        return Application->Title();
+    return TitleFromExeName(program_invocation_name);
+}
+
 void ReportToStderr(const std::exception& AException) {
-    const std::string title = Application != nullptr ? Application->Title() : std::string("appshell");
+    const std::string title = ProgramTitle();
     std::fprintf(stderr, "%s: %s: %s\n", title.c_str(), ClassOf(AException).c_str(), AException.what());
     std::fflush(stderr);
 }
@@ -205,8 +216,7 @@ void ReportToStderr(const std::exception& AException) {
 void ErrorBox(const std::exception& AException) {
     if (!HasDisplay())
         return;
-    const QString title =
-        QString::fromStdString(Application != nullptr ? Application->Title() : std::string("appshell"));
+    const QString title = QString::fromStdString(ProgramTitle());
     TMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()),
                     QApplication::activeWindow());
     QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);

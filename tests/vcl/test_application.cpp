@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vcl;
@@ -171,14 +172,20 @@ TEST(Application, HandleExceptionKeepsTheLoopGoing) {
 
 // Without OnException the report goes to standard error; Qt's offscreen platform is no display,
 // so no box waits for a user.
+// Each line goes under the application's title; without the application object, under the title
+// the program's own name gives.
 TEST(Application, ShowExceptionWritesStandardError) {
+    Application->SetTitle("Notes");
     ::testing::internal::CaptureStderr();
     Application->HandleException(EClassNotFound("Class TfrmNone not found"));
     ShowLastChanceException(std::make_exception_ptr(std::runtime_error("start-up failed")));
+    TApplication* const application = std::exchange(Application, nullptr);
+    ShowLastChanceException(std::make_exception_ptr(EInvalidOperation("no platform")));
+    Application = application;
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Class TfrmNone not found"), std::string::npos) << err;
-    EXPECT_NE(err.find("EClassNotFound"), std::string::npos) << err;
-    EXPECT_NE(err.find("start-up failed"), std::string::npos) << err;
+    EXPECT_EQ(err, "Notes: EClassNotFound: Class TfrmNone not found\n"
+                   "Notes: Exception: start-up failed\n" +
+                       TitleFromExeName(application->ExeName()) + ": EInvalidOperation: no platform\n");
 }
 
 // A handler called from Qt (a button's click signal) throws: the exception is reported and
