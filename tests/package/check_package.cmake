@@ -5,8 +5,8 @@
 #         -DQT6_DIR=<Qt6 package dir> -DNM=<nm> -P check_package.cmake
 #
 # 1. The component alone goes into <scratch>/prefix: the libraries, headers and package files, no
-#    program; no private header, and every header the installed ones include is installed too; no
-#    test hook (vcl::testing) in an installed library.
+#    program; every header under include/appshell, no private header, and every header the
+#    installed ones include is installed too; no test hook (vcl::testing) in an installed library.
 # 2. A copy of the consumer is configured with only that prefix to find appshell in, and built:
 #    its description is compiled and checked by its own check program, named from its own root.
 # 3. The program opens its view from the main window's tool bar on the offscreen platform, and ends.
@@ -69,20 +69,27 @@ foreach(file lib/cmake/appshell/appshellConfig.cmake lib/cmake/appshell/appshell
     fail("missing: ${prefix}/${file}")
   endif()
 endforeach()
-file(GLOB_RECURSE headers RELATIVE "${prefix}/include" "${prefix}/include/*")
+# Every header in the product's own folder, so that none meets an application's on its include path.
+file(GLOB entries RELATIVE "${prefix}/include" "${prefix}/include/*")
+if(NOT entries STREQUAL "appshell")
+  list(JOIN entries ", " entries)
+  fail("include/ holds ${entries}: every header belongs under include/appshell")
+endif()
+set(include_dir "${prefix}/include/appshell")
+file(GLOB_RECURSE headers RELATIVE "${include_dir}" "${include_dir}/*")
 if(NOT headers)
-  fail("no headers under ${prefix}/include")
+  fail("no headers under ${include_dir}")
 endif()
 foreach(header IN LISTS headers)
   if(header MATCHES "_p\\.h$")
-    fail("private header installed: include/${header}")
+    fail("private header installed: include/appshell/${header}")
   endif()
-  # The project's own includes are quoted and rooted at the include folder.
-  file(STRINGS "${prefix}/include/${header}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  # The project's own includes are quoted and rooted at the product's include folder.
+  file(STRINGS "${include_dir}/${header}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
-    if(NOT EXISTS "${prefix}/include/${included}")
-      fail("include/${header} includes \"${included}\", which is not installed")
+    if(NOT EXISTS "${include_dir}/${included}")
+      fail("include/appshell/${header} includes \"${included}\", which is not installed")
     endif()
   endforeach()
 endforeach()
