@@ -488,4 +488,12 @@ void TListBox::IndexFromPeer(int AIndex) {
     Click();
 }
 
+// --- Registration ------------------------------------------------------------------------------
+
+void RegisterStdCtrlsClasses() {
+    RegisterClasses({classid<TLabel>(), classid<TEdit>(), classid<TMemo>(), classid<TButton>(),
+                     classid<TCheckBox>(), classid<TRadioButton>(), classid<TGroupBox>(),
+                     classid<TComboBox>(), classid<TListBox>()});
+}
+
 } // namespace vcl

@@ -77,9 +77,9 @@ std::jthread StartReadingFontConfiguration() {
 
 // Every class a description may name.
 void RegisterLayerClasses() {
-    RegisterClasses({classid<TForm>(), classid<TLabel>(), classid<TEdit>(), classid<TButton>(),
-                     classid<TListBox>(), classid<TPanel>(), classid<TRadioGroup>(), classid<TMainMenu>(),
+    RegisterClasses({classid<TForm>(), classid<TPanel>(), classid<TRadioGroup>(), classid<TMainMenu>(),
                      classid<TActionList>()});
+    RegisterStdCtrlsClasses();
 }
 } // namespace
 

@@ -48,4 +48,45 @@ TEST(FormCheck, ExitCodes) {
     EXPECT_NE(usage.str().find("usage:"), std::string::npos);
 }
 
+// Every control class of the layer: a misspelt property fails the build at its line and names the
+// property meant; a sound form that uses them all passes.
+struct TMisspeltCase {
+    const char* File; // in controls/; the fault is on line 3
+    const char* Class;
+    const char* Wrong;
+    const char* Meant;
+};
+
+const TMisspeltCase MisspeltCases[] = {
+    {"misspelt_checkbox.form", "TCheckBox", "Chekced", "Checked"},
+    {"misspelt_radiobutton.form", "TRadioButton", "Cheked", "Checked"},
+    {"misspelt_groupbox.form", "TGroupBox", "Captoin", "Caption"},
+    {"misspelt_combobox.form", "TComboBox", "ItemIndx", "ItemIndex"},
+    {"misspelt_memo.form", "TMemo", "WordWarp", "WordWrap"},
+};
+
+void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {
+    *AOut << ACase.Class;
+}
+
+class MisspeltControlProperty : public ::testing::TestWithParam<TMisspeltCase> {};
+
+TEST_P(MisspeltControlProperty, FailsTheBuildAtItsLineWithTheNameMeant) {
+    const TMisspeltCase& c = GetParam();
+    std::ostringstream out;
+    EXPECT_EQ(CheckDescriptionFiles(Fixtures, {Fixtures + "/controls/" + c.File}, out), 1);
+    const std::string at = std::string("controls/") + c.File + ":3: ";
+    EXPECT_EQ(out.str(), at + "error: " + c.Class + " has no property " + c.Wrong + "\n" + at +
+                             "note: did you mean " + c.Meant + "?\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryControlClass, MisspeltControlProperty, ::testing::ValuesIn(MisspeltCases),
+                         [](const auto& Info) { return std::string(Info.param.Class); });
+
+TEST(FormCheck, ASoundFormWithEveryControlClassPasses) {
+    std::ostringstream out;
+    EXPECT_EQ(CheckDescriptionFiles(Fixtures, {Fixtures + "/controls/sound.form"}, out), 0);
+    EXPECT_EQ(out.str(), "");
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -199,6 +201,12 @@ void Click(TControl* AControl, int AItem) {
                 button->click();
             return;
         }
+    }
+    // A check box or radio button reacts to clicks on its mark and its text only: the middle of its
+    // mark, at the start of its line (its end, laid out right to left).
+    if (qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr) {
+        const qreal x = w->height() / 2.0;
+        at.setX(w->layoutDirection() == Qt::RightToLeft ? w->width() - x : x);
     }
     const QPointF global = target->mapToGlobal(at);
     QPointer<QWidget> guard(target);

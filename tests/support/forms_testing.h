@@ -39,8 +39,8 @@ void PressKey(TShortCut AKey);
 void TypeText(const std::string& AText);
 // The window manager's close request (the close box, Alt+F4) for AForm's window.
 void RequestClose(TCustomForm* AForm);
-// A mouse click in the middle of AControl's widget; for a radio group on button AItem, for a list
-// box on row AItem.
+// A mouse click in the middle of AControl's widget (a check box's or radio button's: of its mark);
+// for a radio group on button AItem, for a list box on row AItem.
 void Click(TControl* AControl, int AItem = -1);
 
 // The control whose widget has the keyboard focus, or null.

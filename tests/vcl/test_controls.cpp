@@ -651,6 +651,34 @@ INSTANTIATE_TEST_SUITE_P(
                                           return {button, &button->OnClick};
                                       },
                                       [](TControl* C) { vt::Click(C); }},
+                      TDestroyingCase{"CheckBoxClicked",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* box = AddTo<TCheckBox>(&F, alNone, 97, 17);
+                                          return {box, &box->OnClick};
+                                      },
+                                      [](TControl*) { vt::PressKey(VK_SPACE); }},
+                      TDestroyingCase{"RadioButtonCheckedWithAnArrowKey",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          AddTo<TRadioButton>(&F, alNone, 113, 17);
+                                          auto* next = AddTo<TRadioButton>(&F, alNone, 113, 17);
+                                          next->SetTop(30);
+                                          return {next, &next->OnClick};
+                                      },
+                                      [](TControl*) { vt::PressKey(VK_DOWN); }},
+                      TDestroyingCase{"ComboBoxLineChosenWithAnArrowKey",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* combo = AddTo<TComboBox>(&F, alNone, 145, 21);
+                                          combo->SetStyle(csDropDownList);
+                                          combo->Items()->SetLines({"가", "나"});
+                                          return {combo, &combo->OnChange};
+                                      },
+                                      [](TControl*) { vt::PressKey(VK_DOWN); }},
+                      TDestroyingCase{"MemoTypedIn",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* memo = AddTo<TMemo>(&F, alNone, 185, 89);
+                                          return {memo, &memo->OnChange};
+                                      },
+                                      [](TControl*) { vt::TypeText("가"); }},
                       TDestroyingCase{"ToolButtonClicked",
                                       [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
                                           auto* bar = AddTo<TToolBar>(&F, alTop, 400, 29);
