@@ -481,6 +481,50 @@ TEST(ComboBox, TheChoiceFollowsItsLineThroughChangesOfItems) {
     EXPECT_EQ(combo->Text(), "");
 }
 
+// While its list is down, Enter and Escape are the list's: they choose or close, and press no button
+// of the form.
+TEST(ComboBox, EnterAndEscapeInTheDroppedListPressNoButton) {
+    struct THandler : TObject {
+        std::vector<std::string> Clicks;
+        void Ok(TObject* /*Sender*/) { Clicks.emplace_back("ok"); }
+        void Cancel(TObject* /*Sender*/) { Clicks.emplace_back("cancel"); }
+    } handler;
+    TEventLog log;
+    TForm form(nullptr);
+    auto* combo = AddTo<TComboBox>(&form);
+    combo->SetStyle(csDropDownList);
+    combo->Items()->SetLines({"가", "나"});
+    combo->OnChange = TNotifyEvent::Bind<&TEventLog::Change>(&log);
+    auto* ok = AddTo<TButton>(&form, 100, 75, 25);
+    ok->SetDefault(true);
+    ok->OnClick = TNotifyEvent::Bind<&THandler::Ok>(&handler);
+    auto* cancel = AddTo<TButton>(&form, 130, 75, 25);
+    cancel->SetCancel(true);
+    cancel->OnClick = TNotifyEvent::Bind<&THandler::Cancel>(&handler);
+    ShowActive(form);
+    ASSERT_EQ(vt::FocusedControl(), combo);
+
+    const auto pressInList = [](int AKey) {
+        QWidget* list = QApplication::activePopupWidget();
+        ASSERT_NE(list, nullptr);
+        QWidget* target = list->focusWidget() != nullptr ? list->focusWidget() : list;
+        QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    combo->SetDroppedDown(true);
+    pressInList(Qt::Key_Escape);
+    EXPECT_FALSE(combo->DroppedDown());
+    combo->SetDroppedDown(true);
+    pressInList(Qt::Key_Down);
+    pressInList(Qt::Key_Return);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"OnChange"}));
+    EXPECT_TRUE(handler.Clicks.empty());
+    vt::PressKey(VK_ESCAPE); // the list is up: the form's
+    EXPECT_EQ(handler.Clicks, (std::vector<std::string>{"cancel"}));
+}
+
 // --- Memos --------------------------------------------------------------------------------------
 
 TEST(Memo, LinesAndTextAreOneAndEveryChangeFiresOnChange) {
@@ -534,6 +578,43 @@ TEST(Memo, MaxLengthStopsTypingAndPastingButNotTheProgram) {
     EXPECT_EQ(memo->Text(), "한123"); // the program's text leaves the caret at the start
     memo->SetText("123456");          // the program is not held
     EXPECT_EQ(memo->Text(), "123456");
+}
+
+// Enter breaks the line where the memo wants it, and presses the default button where it does
+// not (Ctrl+Enter breaks the line then); Tab types a tab only with WantTabs.
+TEST(Memo, EnterAndTabGoToTheMemoOrToTheFormAsItWants) {
+    struct THandler : TObject {
+        int Clicks = 0;
+        void Click(TObject* /*Sender*/) { ++Clicks; }
+    } handler;
+    TForm form(nullptr);
+    auto* memo = AddTo<TMemo>(&form, 5, 185, 89);
+    auto* ok = AddTo<TButton>(&form, 100, 75, 25);
+    ok->SetDefault(true);
+    ok->OnClick = TNotifyEvent::Bind<&THandler::Click>(&handler);
+    ShowActive(form);
+    ASSERT_EQ(vt::FocusedControl(), memo);
+    vt::TypeText("a");
+    vt::PressKey(VK_RETURN);
+    EXPECT_EQ(memo->Text(), "a\n");
+    EXPECT_EQ(handler.Clicks, 0);
+
+    memo->SetWantReturns(false);
+    vt::PressKey(VK_RETURN);
+    EXPECT_EQ(handler.Clicks, 1);
+    vt::PressKey(VK_RETURN | scCtrl);
+    EXPECT_EQ(memo->Text(), "a\n\n");
+    ok->SetDefault(false);
+    vt::PressKey(VK_RETURN); // no default button: Enter does nothing
+    EXPECT_EQ(memo->Text(), "a\n\n");
+
+    memo->SetWantTabs(true);
+    vt::PressKey(VK_TAB);
+    EXPECT_EQ(memo->Text(), "a\n\n\t");
+    EXPECT_EQ(vt::FocusedControl(), memo);
+    memo->SetWantTabs(false);
+    vt::PressKey(VK_TAB);
+    EXPECT_EQ(vt::FocusedControl(), ok);
 }
 
 } // namespace
