@@ -113,13 +113,13 @@ void TFileCredentialCheck::Rehash(const std::string& userId, const std::string& 
         const TStoreLock lock(FStorePath, TStoreLock::DontWait);
         if (!lock.Held())
             return;
-        std::vector<TStoreEntry> entries = LoadStore(FStorePath);
+        std::vector<TStoreEntry> entries = LoadStore(lock.Target());
         const auto entry = std::find_if(entries.begin(), entries.end(),
                                         [&](const TStoreEntry& e) { return e.UserId == userId; });
         if (entry == entries.end() || entry->Hash != oldHash)
             return;
         entry->Hash = newHash;
-        WriteStore(FStorePath, entries);
+        WriteStore(lock, entries);
     } catch (const std::exception&) {
     }
 }

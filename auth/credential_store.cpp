@@ -17,7 +17,9 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace appshell::auth {
@@ -192,6 +194,33 @@ void WriteAll(int fd, std::string_view text, const fs::path& store) {
     }
 }
 
+// Follows a chain of symbolic links at path as opening it would, each relative target taken from its
+// link's folder. Stops at anything that is not a link, or does not exist: a link to nothing names the
+// file to create.
+fs::path FollowLinks(const fs::path& path) {
+    constexpr int MaxLinks = 40; // as Linux follows in one lookup
+    fs::path target = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target; // whatever went wrong, opening it says next
+        if (links == MaxLinks)
+            ThrowWrite(path, "심볼릭 링크가 너무 많이 이어집니다", ELOOP);
+        std::error_code error;
+        fs::path next = fs::read_symlink(target, error);
+        if (error)
+            ThrowWrite(path, "심볼릭 링크 " + Quoted(target) + "을(를) 읽을 수 없습니다", error.value());
+        target = next.is_absolute() ? std::move(next) : target.parent_path() / next;
+    }
+}
+
+// A rewrite's temporary file is the store's name, hidden, with ".tmp-" and random hex digits.
+constexpr std::size_t TemporaryRandomBytes = 8;
+
+std::string TemporaryPrefix(const std::string& storeName) {
+    return "." + storeName + ".tmp-";
+}
+
 } // namespace
 
 fs::path CredentialStorePath() {
@@ -293,15 +322,16 @@ TStoreLock::TStoreLock(const fs::path& path, TDontWait) {
 }
 
 void TStoreLock::Lock(const fs::path& path, bool makeFolders, bool wait) {
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    FTarget = FollowLinks(path);
+    const fs::path folder = FTarget.parent_path().empty() ? fs::path(".") : FTarget.parent_path();
     if (makeFolders)
-        MakeFolders(path.parent_path(), path);
+        MakeFolders(FTarget.parent_path(), FTarget);
     FFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (FFd < 0) {
         const int error = errno;
         if (error == ENOENT && !makeFolders)
             return; // no folder, so no store to change
-        ThrowWrite(path, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
+        ThrowWrite(FTarget, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
     }
     while (::flock(FFd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -311,7 +341,7 @@ void TStoreLock::Lock(const fs::path& path, bool makeFolders, bool wait) {
         FFd = -1;
         if (error == EWOULDBLOCK && !wait)
             return;
-        ThrowWrite(path, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
+        ThrowWrite(FTarget, "폴더 " + Quoted(folder) + "을(를) 잠글 수 없습니다", error);
     }
 }
 
@@ -320,24 +350,31 @@ TStoreLock::~TStoreLock() {
         ::close(FFd); // closing releases the lock
 }
 
-void WriteStore(const fs::path& path, const std::vector<TStoreEntry>& entries) {
+void WriteStore(const TStoreLock& lock, const std::vector<TStoreEntry>& entries) {
+    if (!lock.Held())
+        throw std::logic_error("WriteStore: the store's lock is not held");
     EnsureSodium();
-    const fs::path folder = path.parent_path();
-    MakeFolders(folder, path);
+    // Everything happens in the locked folder, by its descriptor, whatever its path comes to name.
+    const int folder = lock.FFd;
+    const fs::path& path = lock.Target();
+    const std::string name = path.filename().string();
+    const std::string prefix = TemporaryPrefix(name);
 
     // The temporary name is random so two writers never share one, and O_EXCL refuses a file (or a
     // symbolic link) someone placed there beforehand.
-    fs::path temp;
+    std::string tempName;
     int rawFd = -1;
     for (int attempt = 0; rawFd < 0 && attempt < 16; ++attempt) {
-        unsigned char random[8];
+        unsigned char random[TemporaryRandomBytes];
         randombytes_buf(random, sizeof random);
         char hex[2 * sizeof random + 1];
         sodium_bin2hex(hex, sizeof hex, random, sizeof random);
-        temp = (folder.empty() ? fs::path(".") : folder) / ("." + path.filename().string() + ".tmp-" + hex);
-        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        tempName = prefix + hex;
+        rawFd =
+            ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (const int error = errno; rawFd < 0 && error != EEXIST)
-            ThrowWrite(path, "임시 파일 " + Quoted(temp) + "을(를) 만들 수 없습니다", error);
+            ThrowWrite(path, "임시 파일 " + Quoted(path.parent_path() / tempName) + "을(를) 만들 수 없습니다",
+                       error);
     }
     if (rawFd < 0)
         ThrowWrite(path, "임시 파일을 만들 수 없습니다", EEXIST);
@@ -354,16 +391,19 @@ void WriteStore(const fs::path& path, const std::vector<TStoreEntry>& entries) {
             ThrowErrno(path, "임시 파일을 디스크에 기록하지 못했습니다");
         if (::close(fd.Release()) != 0)
             ThrowErrno(path, "임시 파일을 닫지 못했습니다");
-        if (::rename(temp.c_str(), path.c_str()) != 0)
+        if (::renameat(folder, tempName.c_str(), folder, name.c_str()) != 0)
             ThrowErrno(path, "임시 파일의 이름을 바꾸지 못했습니다");
     } catch (...) {
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, tempName.c_str(), 0);
         throw;
     }
     // Makes the rename itself durable. Some file systems cannot sync a folder; the data is in place anyway.
-    TFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0)
-        ::fsync(dir.Get());
+    ::fsync(folder);
+}
+
+void WriteStore(const fs::path& path, const std::vector<TStoreEntry>& entries) {
+    const TStoreLock lock(path, true);
+    WriteStore(lock, entries);
 }
 
 } // namespace appshell::auth

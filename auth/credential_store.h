@@ -67,11 +67,15 @@ private:
 // each other's change. The folder is locked rather than the file, which each rewrite replaces, and
 // nothing is left behind. Released when destroyed. Readers take no lock: a rewrite replaces the file
 // whole.
+//
+// A symbolic link at the path is followed once, here, to the end of a chain: the store is the link's
+// target, whose folder is locked and in which the rewrite replaces the target, so the link stays a
+// link and never forks from the file it names. Read and write Target() under the lock.
 class TStoreLock {
 public:
     // Waits while another holds the lock. A folder that does not exist is made first (mode 0700) with
     // makeFolders, else there is nothing to lock and no lock is held. Throws EStoreError (WriteFailed)
-    // when the folder cannot be opened or locked.
+    // when the folder cannot be opened or locked, or the link not read.
     explicit TStoreLock(const std::filesystem::path& path, bool makeFolders = false);
 
     enum TDontWait { DontWait };
@@ -86,16 +90,25 @@ public:
     TStoreLock& operator=(const TStoreLock&) = delete;
 
     [[nodiscard]] bool Held() const { return FFd >= 0; }
+    // The store's path with a symbolic link at it followed; the path itself where there is none. A
+    // link to nothing names the file that a rewrite creates.
+    [[nodiscard]] const std::filesystem::path& Target() const { return FTarget; }
 
 private:
     void Lock(const std::filesystem::path& path, bool makeFolders, bool wait);
+    friend void WriteStore(const TStoreLock& lock, const std::vector<TStoreEntry>& entries);
 
-    int FFd = -1;
+    int FFd = -1; // the target's folder
+    std::filesystem::path FTarget;
 };
 
-// Replaces the store with entries so that a reader sees the old file or the new one, never a mix: a
-// temporary file in the same folder, created with mode 0600 before anything is written, then flushed,
-// then renamed over the store. Missing folders are created with mode 0700. Throws EStoreError.
+// Replaces the store at lock.Target() with entries so that a reader sees the old file or the new one,
+// never a mix: a temporary file in the same folder, created with mode 0600 before anything is
+// written, then flushed, then renamed over the store, and the folder flushed. Throws EStoreError, and
+// std::logic_error when the lock is not held.
+void WriteStore(const TStoreLock& lock, const std::vector<TStoreEntry>& entries);
+
+// The same under a lock of its own, taken (waiting, making missing folders) around the rewrite.
 void WriteStore(const std::filesystem::path& path, const std::vector<TStoreEntry>& entries);
 
 } // namespace appshell::auth

@@ -286,7 +286,7 @@ void Add(const fs::path& path, std::string_view rawId) {
     // Read again: the hashing took a moment, and a store changed meanwhile must not be overwritten stale.
     // The lock keeps anyone else from changing it between this reading and the rewrite.
     const auth::TStoreLock lock(path, true);
-    entries = Load(path, true);
+    entries = Load(lock.Target(), true);
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&](const auth::TStoreEntry& e) { return e.UserId == id; });
     const bool replaced = entry != entries.end();
@@ -294,20 +294,20 @@ void Add(const fs::path& path, std::string_view rawId) {
         entry->Hash = hash;
     else
         entries.push_back({id, hash});
-    auth::WriteStore(path, entries);
+    auth::WriteStore(lock, entries);
     std::cout << (replaced ? "replaced " : "added ") << id << " in " << path.string() << "\n";
 }
 
 void Remove(const fs::path& path, std::string_view rawId) {
     const std::string id = ValidUserId(rawId);
     const auth::TStoreLock lock(path);
-    std::vector<auth::TStoreEntry> entries = Load(path, false);
+    std::vector<auth::TStoreEntry> entries = Load(lock.Target(), false);
     const auto removed = std::remove_if(entries.begin(), entries.end(),
                                         [&](const auth::TStoreEntry& e) { return e.UserId == id; });
     if (removed == entries.end())
         throw TFailure("no user " + id + " in " + path.string());
     entries.erase(removed, entries.end());
-    auth::WriteStore(path, entries);
+    auth::WriteStore(lock, entries);
     std::cout << "removed " << id << " from " << path.string() << "\n";
 }
 

@@ -67,8 +67,10 @@ std::vector<std::string> ChildEnvironment(const TEnv& extra) {
         env[name] = value;
     std::vector<std::string> result;
     result.reserve(env.size());
-    for (const auto& [name, value] : env)
-        result.push_back(name + '=' + value);
+    for (const auto& [name, value] : env) {
+        result.push_back(name + '=');
+        result.back() += value;
+    }
     return result;
 }
 
@@ -245,7 +247,7 @@ TRun RunOnTerminal(std::vector<std::string> args, const std::vector<TTurn>& dial
     ::waitpid(pid, &status, 0);
     ::close(master);
     char buffer[256];
-    for (ssize_t n; (n = ::read(log[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n = 0; (n = ::read(log[0], buffer, sizeof buffer)) > 0;)
         run.JobLog.append(buffer, static_cast<std::size_t>(n));
     ::close(log[0]);
     run.ExitCode = ExitCodeOf(status);
@@ -382,7 +384,7 @@ TEST(AppshellPasswd, WaitsForTheStoresLockAndKeepsTheOtherWritersChange) {
         // However long it waits here, the tool cannot have finished: the store is held.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(done);
-        WriteStore(store, {{"kim", hasher.Hash(Pw3)}}); // the other writer's change
+        WriteStore(held, {{"kim", hasher.Hash(Pw3)}}); // the other writer's change
     }
     tool.join();
     EXPECT_EQ(added.ExitCode, 0) << added.Err;
@@ -444,6 +446,118 @@ TEST(AppshellPasswd, StorePathFollowsTheEnvironment) {
     }
 }
 
+// A store that is a symbolic link stays one store: the tool and a login that strengthens a hash rewrite
+// the file the link names, in that file's folder, and leave the link as it was; the checks of owner and
+// mode apply to that file.
+TEST(AppshellPasswd, SymlinkedStoreStaysOneStore) {
+    enum class TLink { Absolute, Relative, Chain, Dangling };
+    enum class TRewrite { Add, Remove, Login };
+    struct TRow {
+        const char* Name;
+        TLink Link;
+        TRewrite Rewrite;
+        unsigned TargetMode = 0600;
+        bool ForeignOwner = false; // the target given to another user (root only)
+    };
+    const std::vector<TRow> rows = {
+        {"AddThroughAbsoluteLink", TLink::Absolute, TRewrite::Add},
+        {"RemoveThroughRelativeLink", TLink::Relative, TRewrite::Remove},
+        {"LoginThroughAbsoluteLink", TLink::Absolute, TRewrite::Login},
+        {"LoginThroughChainOfLinks", TLink::Chain, TRewrite::Login},
+        {"AddThroughChainOfLinks", TLink::Chain, TRewrite::Add},
+        {"AddThroughLinkToNothingCreatesTheTarget", TLink::Dangling, TRewrite::Add},
+        {"TargetReadableByGroup", TLink::Absolute, TRewrite::Add, 0640},
+        {"TargetOwnedByAnother", TLink::Relative, TRewrite::Add, 0600, true},
+    };
+    const THashLimits stronger{crypto_pwhash_OPSLIMIT_MIN + 1, crypto_pwhash_MEMLIMIT_MIN};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        if (row.ForeignOwner && ::geteuid() != 0) {
+            continue; // giving a file away takes root
+        }
+        TTempDir dir;
+        const fs::path home = dir.Path() / "home", middle = dir.Path() / "middle", real = dir.Path() / "real";
+        const fs::path link = home / "credentials", target = real / "credentials";
+        for (const fs::path& folder : {home, middle, real})
+            fs::create_directory(folder);
+        // What each link holds, to see that it still holds it.
+        std::vector<std::pair<fs::path, fs::path>> links;
+        switch (row.Link) {
+        case TLink::Absolute:
+        case TLink::Dangling:
+            links = {{link, target}};
+            break;
+        case TLink::Relative:
+            links = {{link, "../real/credentials"}};
+            break;
+        case TLink::Chain:
+            links = {{link, "../middle/credentials"}, {middle / "credentials", target}};
+            break;
+        }
+        for (const auto& [at, to] : links)
+            fs::create_symlink(to, at);
+        TSodiumHasher hasher(THashLimits::Minimum());
+        if (row.Link != TLink::Dangling) {
+            WriteStore(target, {{"kim", hasher.Hash(Pw1)}, {"park", hasher.Hash(Pw3)}});
+            ASSERT_EQ(::chmod(target.c_str(), row.TargetMode), 0);
+            if (row.ForeignOwner) {
+                ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+            }
+        }
+        const std::string before = ReadFile(target);
+        const bool refused = row.TargetMode != 0600 || row.ForeignOwner;
+
+        bool rewritten = false;
+        switch (row.Rewrite) {
+        case TRewrite::Add: {
+            const TRun run = RunTool({"--file", link.string(), "add", "lee"}, Pw2 + "\n");
+            EXPECT_EQ(run.ExitCode, refused ? 1 : 0) << run.Err;
+            rewritten = run.ExitCode == 0;
+            if (!refused) {
+                EXPECT_TRUE(Accepts(target, "lee", Pw2));
+            }
+            break;
+        }
+        case TRewrite::Remove: {
+            const TRun run = RunTool({"--file", link.string(), "remove", "kim"}, "");
+            EXPECT_EQ(run.ExitCode, refused ? 1 : 0) << run.Err;
+            rewritten = run.ExitCode == 0;
+            EXPECT_FALSE(Accepts(target, "kim", Pw1));
+            break;
+        }
+        case TRewrite::Login: {
+            TFileCredentialCheck check(link, stronger);
+            EXPECT_EQ(check.Check("kim", Pw1).Accepted, !refused);
+            rewritten = ReadFile(target) != before;
+            if (!refused) {
+                EXPECT_FALSE(TSodiumHasher(stronger).NeedsRehash(LoadStore(target).front().Hash))
+                    << "the target keeps the weaker hash";
+            }
+            break;
+        }
+        }
+        EXPECT_EQ(rewritten, !refused);
+        if (refused) {
+            EXPECT_EQ(ReadFile(target), before);
+            EXPECT_EQ(ModeOf(target), row.TargetMode);
+        } else {
+            EXPECT_EQ(ModeOf(target), 0600u);
+            struct stat st {};
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            if (row.Link != TLink::Dangling) {
+                EXPECT_TRUE(Accepts(target, "park", Pw3)) << "the target lost the entries it had";
+            }
+        }
+        for (const auto& [at, to] : links) {
+            EXPECT_TRUE(fs::is_symlink(at)) << at << " was replaced";
+            EXPECT_EQ(fs::read_symlink(at), to);
+        }
+        EXPECT_EQ(FilesIn(home), std::vector<std::string>{"credentials"}) << "written beside the link";
+        EXPECT_EQ(FilesIn(real), std::vector<std::string>{"credentials"}) << "temporary files left";
+    }
+}
+
 // A relative store path is refused before anything is asked or written: the tool and the program, started
 // in other folders, would not agree on the file.
 TEST(AppshellPasswd, RelativeStorePathIsRefused) {
@@ -453,7 +567,9 @@ TEST(AppshellPasswd, RelativeStorePathIsRefused) {
         SCOPED_TRACE(name);
         const TRun run = RunTool({"add", "kim"}, Pw1 + "\n", {{name, value}});
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_THAT(run.Err, HasSubstr(name + "의 값 \"" + value + "\"이(가) 상대 경로"));
+        std::string says = name;
+        says.append("의 값 \"").append(value).append("\"이(가) 상대 경로");
+        EXPECT_THAT(run.Err, HasSubstr(says));
         EXPECT_FALSE(fs::exists(value)) << "written relative to the working folder";
     }
 }
