@@ -5,17 +5,20 @@
 
 #include <sodium.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -221,6 +224,35 @@ std::string TemporaryPrefix(const std::string& storeName) {
     return "." + storeName + ".tmp-";
 }
 
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    return name.size() == prefix.size() + 2 * TemporaryRandomBytes && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the temporary files that killed rewrites left in the folder: regular files of the user's
+// with the store's temporary name. Their writers held the folder's lock, as the caller does now, so
+// none of them is still writing. Litter that cannot be removed is no reason to refuse the rewrite.
+void RemoveStaleTemporaries(int folder, std::string_view prefix) {
+    TFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.Get() < 0)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.Get()), ::closedir);
+    if (!dir)
+        return;
+    listing.Release(); // the listing owns it now
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        struct stat st {};
+        if (IsTemporaryName(entry->d_name, prefix) &&
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale)
+        ::unlinkat(folder, name.c_str(), 0);
+}
+
 } // namespace
 
 fs::path CredentialStorePath() {
@@ -359,6 +391,7 @@ void WriteStore(const TStoreLock& lock, const std::vector<TStoreEntry>& entries)
     const fs::path& path = lock.Target();
     const std::string name = path.filename().string();
     const std::string prefix = TemporaryPrefix(name);
+    RemoveStaleTemporaries(folder, prefix);
 
     // The temporary name is random so two writers never share one, and O_EXCL refuses a file (or a
     // symbolic link) someone placed there beforehand.

@@ -104,8 +104,10 @@ private:
 
 // Replaces the store at lock.Target() with entries so that a reader sees the old file or the new one,
 // never a mix: a temporary file in the same folder, created with mode 0600 before anything is
-// written, then flushed, then renamed over the store, and the folder flushed. Throws EStoreError, and
-// std::logic_error when the lock is not held.
+// written, then flushed, then renamed over the store, and the folder flushed. Temporary files that
+// killed rewrites left there (regular files of the user's, named as this one names its own) are
+// removed first: every rewrite holds the lock, so none of them is still being written. Throws
+// EStoreError, and std::logic_error when the lock is not held.
 void WriteStore(const TStoreLock& lock, const std::vector<TStoreEntry>& entries);
 
 // The same under a lock of its own, taken (waiting, making missing folders) around the rewrite.

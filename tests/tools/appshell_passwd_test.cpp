@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -87,8 +88,10 @@ int ExitCodeOf(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Standard input from a file, so the program sees "not a terminal".
-TRun RunTool(std::vector<std::string> args, const std::string& input, const TEnv& extraEnv = {}) {
+// Standard input from a file, so the program sees "not a terminal". With killedWhenWriting the program
+// may write no byte to a file: the first write to one kills it (SIGXFSZ), as a rewrite is killed midway.
+TRun RunTool(std::vector<std::string> args, const std::string& input, const TEnv& extraEnv = {},
+             bool killedWhenWriting = false) {
     TTempDir io;
     test::WriteFile(io.Path() / "in", input);
     const std::string in = io.Path() / "in", out = io.Path() / "out", err = io.Path() / "err";
@@ -101,7 +104,15 @@ TRun RunTool(std::vector<std::string> args, const std::string& input, const TEnv
     std::vector<std::string> env = ChildEnvironment(extraEnv);
     std::vector<char*> argv = Pointers(args), envp = Pointers(env);
     pid_t pid = 0;
+    // The child inherits the limit; the test's own files are written before and after.
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    if (killedWhenWriting) {
+        const rlimit none{0, before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
     const int spawned = posix_spawn(&pid, APPSHELL_PASSWD, &actions, nullptr, argv.data(), envp.data());
+    ::setrlimit(RLIMIT_FSIZE, &before);
     posix_spawn_file_actions_destroy(&actions);
     TRun run;
     if (spawned != 0) {
@@ -556,6 +567,43 @@ TEST(AppshellPasswd, SymlinkedStoreStaysOneStore) {
         EXPECT_EQ(FilesIn(home), std::vector<std::string>{"credentials"}) << "written beside the link";
         EXPECT_EQ(FilesIn(real), std::vector<std::string>{"credentials"}) << "temporary files left";
     }
+}
+
+// A rewrite killed midway leaves its temporary file behind; the next rewrite removes it, and nothing
+// else: not a file of another name or another store, not a link, not another user's file.
+TEST(AppshellPasswd, NextRewriteRemovesWhatAKilledOneLeft) {
+    TTempDir dir;
+    const fs::path store = dir.Path() / "credentials";
+    TSodiumHasher hasher(THashLimits::Minimum());
+    WriteStore(store, {{"kim", hasher.Hash(Pw1)}});
+    const std::string before = ReadFile(store);
+
+    const TRun killed = RunTool({"--file", store.string(), "add", "lee"}, Pw2 + "\n", {}, true);
+    ASSERT_EQ(killed.ExitCode, 128 + SIGXFSZ) << killed.Err;
+    EXPECT_EQ(ReadFile(store), before);
+    std::vector<std::string> left = FilesIn(dir.Path());
+    std::erase(left, "credentials");
+    ASSERT_EQ(left.size(), 1u) << "the killed rewrite left no temporary file";
+    EXPECT_THAT(left.front(), ::testing::MatchesRegex("\\.credentials\\.tmp-[0-9a-f]{16}"));
+
+    std::vector<std::string> kept = {".credentials.tmp-0123456789abcde", ".credentials.tmp-0123456789ABCDEF",
+                                     ".other.tmp-0123456789abcdef", "credentials.tmp-0123456789abcdef"};
+    for (const std::string& name : kept)
+        test::WriteFile(dir.Path() / name, "");
+    kept.emplace_back(".credentials.tmp-fedcba9876543210");
+    fs::create_symlink("credentials", dir.Path() / kept.back());
+    if (::geteuid() == 0) {
+        kept.emplace_back(".credentials.tmp-00112233445566aa");
+        test::WriteFile(dir.Path() / kept.back(), "");
+        ASSERT_EQ(::chown((dir.Path() / kept.back()).c_str(), 65534, 65534), 0);
+    }
+
+    const TRun next = RunTool({"--file", store.string(), "add", "lee"}, Pw2 + "\n");
+    ASSERT_EQ(next.ExitCode, 0) << next.Err;
+    EXPECT_TRUE(Accepts(store, "lee", Pw2));
+    kept.emplace_back("credentials");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FilesIn(dir.Path()), kept);
 }
 
 // A relative store path is refused before anything is asked or written: the tool and the program, started
