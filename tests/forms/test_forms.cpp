@@ -201,6 +201,10 @@ struct TAppAdminTestAccess {
 } // namespace appshell
 
 TEST_F(ProgramModules, TheRealMainWindowWithTheSampleViews) {
+    // The buttons clicked below open normal views; one in the wrong place could open the modal view,
+    // whose loop the deadline ends.
+    vcl::testing::TDeadline deadline(5000,
+                                     [] { ADD_FAILURE() << "a modal loop was entered and never ended"; });
     Application->SetTitle("appshell");
     auto* main = static_cast<TfrmMain*>(Application->CreateForm(FindClass("TfrmMain")));
     TAppAdminTestAccess::SetupMainForm(*AppAdmin);
@@ -210,7 +214,7 @@ TEST_F(ProgramModules, TheRealMainWindowWithTheSampleViews) {
     for (int i = 0; i < main->ToolBar1->ButtonCount(); ++i)
         bar.push_back(main->ToolBar1->Buttons(i)->IsSeparator() ? "|"
                                                                 : main->ToolBar1->Buttons(i)->Caption());
-    EXPECT_EQ(bar, (std::vector<std::string>{"일반 작업폼 1", "모달 작업폼", "일반 작업폼", "|"}));
+    ASSERT_EQ(bar, (std::vector<std::string>{"일반 작업폼 1", "모달 작업폼", "일반 작업폼", "|"}));
 
     // "현재작업닫기" before any view: the manager is made, nothing else changes.
     ASSERT_EQ(TAppAdminTestAccess::ViewManager(*AppAdmin), nullptr);
@@ -233,5 +237,6 @@ TEST_F(ProgramModules, TheRealMainWindowWithTheSampleViews) {
     main->N1->Click();
     EXPECT_TRUE(main->ToolBar1->Buttons(2)->Enabled());
     EXPECT_EQ(main->Caption(), "appshell-일반 작업폼");
+    EXPECT_FALSE(deadline.Expired());
     AppAdmin->ReleaseCloseGuard();
 }
