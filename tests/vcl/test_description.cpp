@@ -771,8 +771,7 @@ TEST_P(DescriptionFaultTest, TryingItFindsWhatReadingFinds) {
     const TFaultCase& c = GetParam();
     const TFixtureDescription bad(c.File);
     const std::vector<TDescriptionFault> faults = TryDescription(bad.Get(), classid<TDtForm>());
-    ASSERT_EQ(faults.size(), c.FoundByCheck ? faults.size() : 1U);
-    ASSERT_FALSE(faults.empty());
+    ASSERT_EQ(faults.size(), 1U) << "one fault per fixture, as the check and the reading find";
     EXPECT_EQ(faults[0].Line, c.Line);
     EXPECT_EQ(faults[0].Reason, c.Reason);
 }
