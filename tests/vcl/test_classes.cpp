@@ -157,7 +157,11 @@ TEST(ClassRegistry, EffectsAndMessages) {
 
 TEST(PublishedTable, LookupIsCaseBlindAndNearestFirst) {
     TWidgetB b(nullptr);
-    EXPECT_EQ(std::get<std::int64_t>(GetPropValue(&b, "size")), 42); // TWidgetB's own
+    // The ends of the alphabet fold too, on either side of the comparison.
+    for (const char* name : {"size", "SIZE", "sIzE"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::get<std::int64_t>(GetPropValue(&b, name)), 42); // TWidgetB's own
+    }
     SetPropValue(&b, "TEXT", TValue(std::string("한글")));
     EXPECT_EQ(b.Text(), "한글");
     EXPECT_EQ(TWidgetB::StaticClass()->FindProperty("onping")->Kind, TTypeKind::Method);

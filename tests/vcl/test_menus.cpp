@@ -337,8 +337,15 @@ TEST(MenuMerge, TheBarShowsBothMenusByGroupIndex) {
         EXPECT_EQ(BarTexts(main.Menu), row.Shown);
         EXPECT_EQ(main.Menu->MergedMenu(), view.Menu);
         EXPECT_EQ(view.Menu->MergedInto(), main.Menu);
-        main.Menu->Unmerge(view.Menu);
+        // Merged into a second host (another main window), the menu leaves the first.
+        TMenuHolder second(row.Main);
+        second.Menu->Merge(view.Menu);
+        EXPECT_EQ(BarTexts(second.Menu), row.Shown);
+        EXPECT_EQ(view.Menu->MergedInto(), second.Menu);
+        EXPECT_EQ(main.Menu->MergedMenu(), nullptr);
         EXPECT_EQ(BarTexts(main.Menu), before);
+        second.Menu->Unmerge(view.Menu);
+        EXPECT_EQ(BarTexts(second.Menu), before);
         EXPECT_EQ(view.Menu->MergedInto(), nullptr);
     }
 }
