@@ -14,11 +14,24 @@
 
 namespace appshell {
 
+namespace {
+// "<file>:<line>:<column>", or without the column where it is not known.
+std::string Where(const std::string& AFile, const vcl::TDescriptionFault& AFault) {
+    std::string where = AFile + ':' + std::to_string(AFault.Line);
+    if (AFault.Column > 0)
+        where += ':' + std::to_string(AFault.Column);
+    return where;
+}
+} // namespace
+
 int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
                           std::ostream& AOut) {
     namespace fs = std::filesystem;
     int faults = 0;
     for (const std::string& file : AFiles) {
+        // The description is named in faults as the program names it, from the project root; the
+        // lines printed name the file as it was given, as a compiler names its sources, so that an
+        // editor run where the build runs opens it.
         const fs::path path = fs::absolute(file);
         std::string source = path.lexically_normal().generic_string();
         if (!AProjectRoot.empty()) {
@@ -29,15 +42,15 @@ int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std
         }
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            AOut << source << ": error: cannot read the description\n";
+            AOut << file << ": error: cannot read the description\n";
             ++faults;
             continue;
         }
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const vcl::TDescriptionFault& f : vcl::TryDescription(vcl::TDescription{source, text})) {
-            AOut << source << ':' << f.Line << ": error: " << f.Reason << '\n';
+            AOut << Where(file, f) << ": error: " << f.Reason << '\n';
             if (!f.Note.empty())
-                AOut << source << ':' << f.Line << ": note: " << f.Note << '\n';
+                AOut << Where(file, f) << ": note: " << f.Note << '\n';
             ++faults;
         }
     }

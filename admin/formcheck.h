@@ -10,8 +10,11 @@
 namespace appshell {
 
 // Tries description files (vcl::TryDescription) against the registered classes and writes one line
-// per fault to AOut, "<source>:<line>: error: <reason>", and a line "<source>:<line>: note: ..."
-// after it where the fault has a note; <source> is the file's path relative to AProjectRoot.
+// per fault to AOut, "<file>:<line>:<column>: error: <reason>", and a line
+// "<file>:<line>:<column>: note: ..." after it where the fault has a note. <file> is the path as
+// AFiles gives it, as a compiler prints the paths it was given; ":<column>" is left out where the
+// column is not known. The description's own name, which faults of a description read by one of
+// its components mention, is its path relative to AProjectRoot, as the program compiles it in.
 // Returns the number of faults (an unreadable file counts as one).
 int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std::string>& AFiles,
                           std::ostream& AOut);

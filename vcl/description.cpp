@@ -22,8 +22,27 @@ namespace {
 
 struct TPlanNode;
 
-struct TPlanAssign {
+// A place in the text, as faults name it.
+struct TWhere {
     int Line = 0;
+    int Column = 0;
+};
+
+TWhere At(const TDescValue& V) {
+    return {V.Line, V.Column};
+}
+TWhere At(const TDescAssignment& A) {
+    return {A.Line, A.Column};
+}
+TWhere At(const TDescObject& O) {
+    return {O.Line, O.Column};
+}
+TWhere ClassOf(const TDescObject& O) {
+    return {O.ClassLine, O.ClassColumn};
+}
+
+struct TPlanAssign {
+    const TDescAssignment* Text = nullptr;
     std::string PathText;               // "Font.Height", for messages
     std::vector<const TPropInfo*> Path; // all but the last are owned sub-objects
     TValue Value;                       // ready to set, unless a reference or a handler
@@ -178,10 +197,10 @@ public:
         if (FRootClass == nullptr) {
             FRootClass = GetClass(FTree.ClassName);
             if (FRootClass == nullptr)
-                Fault(FTree.Line, Format(msg::ClassNotFound, FTree.ClassName),
+                Fault(ClassOf(FTree), Format(msg::ClassNotFound, FTree.ClassName),
                       ClassNote(FTree.ClassName, false));
         } else if (!NamesClassOrAncestor(FRootClass, FTree.ClassName)) {
-            Fault(FTree.Line,
+            Fault(ClassOf(FTree),
                   Format("the description is of class %s, which is not %s or one of its ancestors",
                          FTree.ClassName, FRootClass->ClassName()));
             FRootClass = nullptr;
@@ -203,8 +222,8 @@ public:
     [[nodiscard]] TClass RootClass() const { return FRootClass; }
 
 private:
-    void Fault(int ALine, std::string AReason, std::string ANote = {}) {
-        Faults.push_back({ALine, std::move(AReason), std::move(ANote)});
+    void Fault(TWhere AAt, std::string AReason, std::string ANote = {}) {
+        Faults.push_back({AAt.Line, std::move(AReason), std::move(ANote), AAt.Column});
     }
 
     static bool NamesClassOrAncestor(TClass AClass, std::string_view AName) {
@@ -219,10 +238,10 @@ private:
         node.Object = &AObject;
         node.Class = GetClass(AObject.ClassName);
         if (node.Class == nullptr) {
-            Fault(AObject.Line, Format(msg::ClassNotFound, AObject.ClassName),
+            Fault(ClassOf(AObject), Format(msg::ClassNotFound, AObject.ClassName),
                   ClassNote(AObject.ClassName, true));
         } else if (!node.Class->IsComponentClass() || !node.Class->CanCreate()) {
-            Fault(AObject.Line,
+            Fault(ClassOf(AObject),
                   Format("%s is not a component class that a description can create", AObject.ClassName));
             node.Class = nullptr;
         }
@@ -294,8 +313,8 @@ private:
                 pathText += part;
             }
             if (earlier[i] != 0) {
-                Fault(a.Line, Format("%s is set twice in %s (first on line %d)", pathText, ANode.Object->Name,
-                                     earlier[i]));
+                Fault(At(a), Format("%s is set twice in %s (first on line %d)", pathText, ANode.Object->Name,
+                                    earlier[i]));
                 continue;
             }
             if (ANode.Class == nullptr)
@@ -307,11 +326,11 @@ private:
     }
 
     bool PlanAssign(TClass AClass, const TDescAssignment& A, std::string APathText, TPlanAssign& APlan) {
-        APlan.Line = A.Line;
+        APlan.Text = &A;
         APlan.PathText = std::move(APathText);
         const std::string& pathText = APlan.PathText;
         if (A.Path.size() == 1 && SameText(A.Path[0], "Name")) {
-            Fault(A.Line,
+            Fault(At(A),
                   "an object's name is given before its class (\"Name: TClass {\"), not as a property");
             return false;
         }
@@ -320,7 +339,7 @@ private:
         for (std::size_t i = 0; i < A.Path.size(); ++i) {
             const TPropInfo* info = cls->FindProperty(A.Path[i]);
             if (info == nullptr) {
-                Fault(A.Line,
+                Fault(At(A),
                       A.Path.size() == 1
                           ? Format("%s has no property %s", cls->ClassName(), A.Path[i])
                           : Format("%s has no property %s (in %s)", cls->ClassName(), A.Path[i], pathText),
@@ -330,8 +349,8 @@ private:
             APlan.Path.push_back(info);
             if (i + 1 < A.Path.size()) {
                 if (info->Kind != TTypeKind::Class || !info->Owned || info->PropClass == nullptr) {
-                    Fault(A.Line, Format("%s is not a sub-object, so %s cannot be set through it", info->Name,
-                                         pathText));
+                    Fault(At(A), Format("%s is not a sub-object, so %s cannot be set through it", info->Name,
+                                        pathText));
                     return false;
                 }
                 cls = info->PropClass;
@@ -341,7 +360,7 @@ private:
     }
 
     bool Mismatch(const TDescValue& V, const TPropInfo& P, const std::string& AExpected) {
-        Fault(V.Line, Format("%s expects %s, not %s", P.Name, AExpected, KindText(V)));
+        Fault(At(V), Format("%s expects %s, not %s", P.Name, AExpected, KindText(V)));
         return false;
     }
 
@@ -379,9 +398,9 @@ private:
     bool PlanInteger(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
         if (V.Kind == TDescValueKind::Integer) {
             if (V.Integer < P.IntegerLow() || V.Integer > P.IntegerHigh()) {
-                Fault(V.Line, Format("%s expects a number from %s to %s, not %s", P.Name,
-                                     std::to_string(P.IntegerLow()), std::to_string(P.IntegerHigh()),
-                                     std::to_string(V.Integer)));
+                Fault(At(V), Format("%s expects a number from %s to %s, not %s", P.Name,
+                                    std::to_string(P.IntegerLow()), std::to_string(P.IntegerHigh()),
+                                    std::to_string(V.Integer)));
                 return false;
             }
             APlan.Value = V.Integer;
@@ -390,7 +409,7 @@ private:
         if (V.Kind == TDescValueKind::Identifier && P.Idents != nullptr) {
             const TIdentMapEntry* e = P.Idents->Find(V.Text);
             if (e == nullptr) {
-                Fault(V.Line,
+                Fault(At(V),
                       Format("%s is not an identifier of %s (for %s)", V.Text, P.Idents->TypeName, P.Name),
                       DidYouMean(V.Text, IdentifierNames(P)));
                 return false;
@@ -401,7 +420,7 @@ private:
         if (V.Kind == TDescValueKind::String && P.Texts != nullptr) {
             const std::optional<std::int64_t> value = P.Texts->Read(V.Text);
             if (!value || *value < P.IntegerLow() || *value > P.IntegerHigh()) {
-                Fault(V.Line, Format("%s expects %s, not %s", P.Name, IntegerForms(P), Quoted(V.Text)));
+                Fault(At(V), Format("%s expects %s, not %s", P.Name, IntegerForms(P), Quoted(V.Text)));
                 return false;
             }
             APlan.Value = *value;
@@ -428,7 +447,7 @@ private:
             return Mismatch(V, P, Format("an identifier of %s", P.Enum != nullptr ? P.Enum->TypeName : "?"));
         const int ordinal = P.Enum->ValueOf(V.Text);
         if (ordinal < 0) {
-            Fault(V.Line, Format("%s is not an identifier of %s (for %s)", V.Text, P.Enum->TypeName, P.Name),
+            Fault(At(V), Format("%s is not an identifier of %s (for %s)", V.Text, P.Enum->TypeName, P.Name),
                   DidYouMean(V.Text, IdentifierNames(P)));
             return false;
         }
@@ -443,7 +462,7 @@ private:
         lines.reserve(V.Items.size());
         for (const TDescValue& item : V.Items) {
             if (item.Kind != TDescValueKind::String) {
-                Fault(item.Line,
+                Fault(At(item),
                       Format("%s is a list of strings; %s is not a string", P.Name, KindText(item)));
                 return false;
             }
@@ -457,7 +476,7 @@ private:
     // A component, resolved once every object of the description is known.
     bool PlanReference(const TPropInfo& P, const TDescValue& V, TPlanAssign& APlan) {
         if (P.Owned) {
-            Fault(V.Line,
+            Fault(At(V),
                   Format("%s is a sub-object: set its properties (%s.<property> = ...)", P.Name, P.Name));
             return false;
         }
@@ -482,16 +501,16 @@ private:
             return false; // the root's class is already a fault
         APlan.Handler = FRootClass->FindMethod(V.Text);
         if (APlan.Handler == nullptr) {
-            Fault(V.Line,
+            Fault(At(V),
                   Format("handler %s not found: %s publishes no method of that name", V.Text,
                          FRootClass->ClassName()),
                   DidYouMean(V.Text, PublishedNames(FRootClass, &TMetaClass::OwnMethods)));
             return false;
         }
         if (APlan.Handler->Signature != P.Signature) {
-            Fault(V.Line, Format("handler %s of %s does not fit %s: it takes (%s), and the event passes (%s)",
-                                 APlan.Handler->Name, FRootClass->ClassName(), P.Name,
-                                 APlan.Handler->Signature->Parameters, P.Signature->Parameters));
+            Fault(At(V), Format("handler %s of %s does not fit %s: it takes (%s), and the event passes (%s)",
+                                APlan.Handler->Name, FRootClass->ClassName(), P.Name,
+                                APlan.Handler->Signature->Parameters, P.Signature->Parameters));
             return false;
         }
         return true;
@@ -505,13 +524,12 @@ private:
         for (const TDescValue& item : V.Items) {
             const int ordinal = item.Kind == TDescValueKind::Identifier ? P.Enum->ValueOf(item.Text) : -1;
             if (item.Kind != TDescValueKind::Identifier) {
-                Fault(item.Line,
+                Fault(At(item),
                       Format("%s is a set of %s; %s is not an identifier", P.Name, typeName, KindText(item)));
                 return false;
             }
             if (ordinal < 0 || ordinal >= 64) {
-                Fault(item.Line,
-                      Format("%s is not an identifier of %s (for %s)", item.Text, typeName, P.Name),
+                Fault(At(item), Format("%s is not an identifier of %s (for %s)", item.Text, typeName, P.Name),
                       DidYouMean(item.Text, IdentifierNames(P)));
                 return false;
             }
@@ -525,8 +543,8 @@ private:
         const std::string key = LowerCaseAscii(ANode.Object->Name);
         const auto [it, fresh] = FNames.emplace(key, &ANode);
         if (!fresh)
-            Fault(ANode.Object->Line, Format("a component named %s already exists (line %d)",
-                                             ANode.Object->Name, it->second->Object->Line));
+            Fault(At(*ANode.Object), Format("a component named %s already exists (line %d)",
+                                            ANode.Object->Name, it->second->Object->Line));
         for (const TPlanNode& child : ANode.Children)
             CollectNames(child);
     }
@@ -545,7 +563,7 @@ private:
                 continue;
             const auto it = FNames.find(LowerCaseAscii(a.ReferenceName));
             if (it == FNames.end()) {
-                Fault(a.Line,
+                Fault(At(a.Text->Value),
                       Format("%s: no component named %s in the description", a.PathText, a.ReferenceName),
                       DidYouMean(a.ReferenceName, ComponentNames()));
                 continue;
@@ -553,8 +571,9 @@ private:
             const TPlanNode* target = it->second;
             const TClass wanted = a.Path.back()->PropClass;
             if (target->Class != nullptr && wanted != nullptr && !target->Class->InheritsFrom(wanted)) {
-                Fault(a.Line, Format("%s expects a %s, and %s is a %s", a.PathText, wanted->ClassName(),
-                                     target->Object->Name, target->Class->ClassName()));
+                Fault(At(a.Text->Value),
+                      Format("%s expects a %s, and %s is a %s", a.PathText, wanted->ClassName(),
+                             target->Object->Name, target->Class->ClassName()));
                 continue;
             }
             a.Target = target;
@@ -575,7 +594,7 @@ private:
             if (node->Field == nullptr || node->Class == nullptr)
                 continue;
             if (!node->Class->InheritsFrom(node->Field->FieldClass)) {
-                Fault(node->Object->Line,
+                Fault(At(*node->Object),
                       Format("field %s of %s holds a %s, and %s is a %s", node->Field->Name,
                              FRootClass->ClassName(), node->Field->FieldClass->ClassName(),
                              node->Object->Name, node->Class->ClassName()));
@@ -587,8 +606,8 @@ private:
             for (const TFieldInfo& f : c->OwnFields()) {
                 if (!described.emplace(LowerCaseAscii(f.Name), true).second)
                     continue;
-                Fault(FTree.Line, Format("field %s of %s names no component of the description", f.Name,
-                                         FRootClass->ClassName()));
+                Fault(At(FTree), Format("field %s of %s names no component of the description", f.Name,
+                                        FRootClass->ClassName()));
             }
     }
 
@@ -625,7 +644,7 @@ TPlan::TPlan(const TDescription& ASource, TClass ARootClass) : Tree(ParseDescrip
 // its class), which takes only the properties of its own class and neither fields nor handlers.
 enum class TReading : std::uint8_t { Live, Trial };
 
-// Executes a plan on a live root. Line is kept current so that whatever a live object raises is
+// Executes a plan on a live root. FAt is kept current so that whatever a live object raises is
 // reported against the part of the text that caused it.
 class TReader {
 public:
@@ -636,7 +655,7 @@ public:
           FTrial(AReading == TReading::Trial) {}
 
     void Run() {
-        FLine = FPlan.Object->Line;
+        FAt = At(*FPlan.Object);
         FRoot->BeginLoading();
         try {
             SetRootName();
@@ -655,11 +674,11 @@ public:
             // a trial names the line of this text that made the component, and the other text.
             Rollback();
             if (FTrial && e.Source() != FSource.Source)
-                throw EDescriptionError(std::string(FSource.Source), FLine, e.Message());
+                throw EDescriptionError(std::string(FSource.Source), FAt.Line, e.Message(), FAt.Column);
             throw;
         } catch (const std::exception& e) {
             Rollback();
-            throw EDescriptionError(std::string(FSource.Source), FLine, e.what());
+            throw EDescriptionError(std::string(FSource.Source), FAt.Line, e.what(), FAt.Column);
         } catch (...) {
             Rollback();
             throw;
@@ -686,7 +705,7 @@ private:
     }
 
     void Create(const TPlanNode& ANode, TComponent* AEnclosing) {
-        FLine = ANode.Object->Line;
+        FAt = At(*ANode.Object);
         // Owned by the root from here on, so that a later fault destroys it with the rest.
         TComponent* component = ANode.Class->Create(FRoot);
         Instance(ANode) = component;
@@ -714,7 +733,7 @@ private:
     // What an object refuses once it is loaded is its own. A fault in one line of its only list of
     // strings (an image list reads its pictures then) is named by the line of the text that holds it.
     void EndLoading(const TPlanNode& ANode) {
-        FLine = ANode.Object->Line;
+        FAt = At(*ANode.Object);
         try {
             Instance(ANode)->EndLoading();
         } catch (const ETextLineError& e) {
@@ -723,7 +742,7 @@ private:
                 if (a.Lines != nullptr)
                     only = only == nullptr ? &a : nullptr;
             if (only != nullptr && e.Line() >= 0 && std::cmp_less(e.Line(), only->Lines->Items.size()))
-                FLine = only->Lines->Items[static_cast<std::size_t>(e.Line())].Line;
+                FAt = At(only->Lines->Items[static_cast<std::size_t>(e.Line())]);
             throw;
         }
     }
@@ -744,7 +763,7 @@ private:
         for (const TPlanAssign& a : ANode.Assigns) {
             if (a.IsReference || Skips(ANode, a))
                 continue;
-            FLine = a.Line;
+            FAt = At(a.Text->Value);
             TObject* holder = Holder(Instance(ANode), a);
             if (a.Handler != nullptr)
                 a.Path.back()->Set(holder, TValue(MakeMethod(FRoot, a.Handler->Code)));
@@ -757,7 +776,7 @@ private:
         for (const TPlanAssign& a : ANode.Assigns) {
             if (!a.IsReference || Skips(ANode, a))
                 continue;
-            FLine = a.Line;
+            FAt = At(a.Text->Value);
             TObject* target = a.Target != nullptr ? Instance(*a.Target) : nullptr;
             a.Path.back()->Set(Holder(Instance(ANode), a), TValue(target));
         }
@@ -768,7 +787,7 @@ private:
     void BindFields(const TPlanNode& ANode) {
         for (const TPlanNode& child : ANode.Children) {
             if (child.Field != nullptr) {
-                FLine = child.Object->Line;
+                FAt = At(*child.Object);
                 child.Field->Set(FRoot, Instance(child));
                 FBound.push_back(child.Field);
             }
@@ -795,7 +814,7 @@ private:
     const TDescription& FSource;
     const TPlanNode& FPlan;
     const int FInitialCount;
-    int FLine = 0;
+    TWhere FAt;
     std::vector<TComponent*> FInstances; // by plan node
     std::vector<const TPlanNode*> FCreated;
     std::vector<const TFieldInfo*> FBound;
@@ -877,7 +896,7 @@ void ReadComponent(TComponent* ARoot, const TDescription& ASource) {
     const std::shared_ptr<const TPlan> plan = Plans().Get(ASource, ARoot->ClassType());
     if (!plan->Faults.empty()) {
         const TDescriptionFault& first = plan->Faults.front();
-        throw EDescriptionError(std::string(ASource.Source), first.Line, first.Reason);
+        throw EDescriptionError(std::string(ASource.Source), first.Line, first.Reason, first.Column);
     }
     TReader(ARoot, ASource, *plan).Run();
 }
@@ -886,7 +905,7 @@ std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TCl
     try {
         return TPlan(ASource, ARootClass).Faults;
     } catch (const EDescriptionError& e) { // a syntax error: the text has no tree to plan
-        return {{e.Line(), e.Reason(), {}}};
+        return {{e.Line(), e.Reason(), {}, e.Column()}};
     }
 }
 
@@ -895,7 +914,7 @@ std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClas
     try {
         plan = std::make_unique<const TPlan>(ASource, ARootClass);
     } catch (const EDescriptionError& e) {
-        return {{e.Line(), e.Reason(), {}}};
+        return {{e.Line(), e.Reason(), {}, e.Column()}};
     }
     if (!plan->Faults.empty() || plan->RootClass == nullptr)
         return plan->Faults;
@@ -905,7 +924,7 @@ std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClas
     try {
         TReader(root.get(), ASource, *plan, TReading::Trial).Run();
     } catch (const EDescriptionError& e) {
-        return {{e.Line(), e.Reason(), {}}};
+        return {{e.Line(), e.Reason(), {}, e.Column()}};
     }
     return {};
 }

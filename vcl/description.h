@@ -36,6 +36,9 @@ struct TDescription {
 
 // --- The parsed text --------------------------------------------------------------------------------
 
+// Where a part of the tree is written: Line counts from 1, Column counts characters (code points, a tab
+// is one) from 1 at the start of the line.
+
 enum class TDescValueKind : std::uint8_t {
     Integer,    // 12, -11, 0x80000000
     String,     // "text" (escapes already decoded)
@@ -46,6 +49,7 @@ enum class TDescValueKind : std::uint8_t {
 struct TDescValue {
     TDescValueKind Kind = TDescValueKind::Integer;
     int Line = 0;
+    int Column = 0;
     std::int64_t Integer = 0;
     std::string Text;              // String: the text; Identifier: the name
     std::vector<TDescValue> Items; // List: integers, strings or identifiers, never lists
@@ -53,15 +57,19 @@ struct TDescValue {
 
 // "Font.Height = -11": Path is {"Font", "Height"}.
 struct TDescAssignment {
-    int Line = 0;
+    int Line = 0; // of the first name of the path
+    int Column = 0;
     std::vector<std::string> Path;
     TDescValue Value;
 };
 
 struct TDescObject {
-    int Line = 0;
+    int Line = 0; // of the name
+    int Column = 0;
     std::string Name;
     std::string ClassName;
+    int ClassLine = 0;
+    int ClassColumn = 0;
     std::vector<TDescAssignment> Properties; // in the order of the text
     std::vector<TDescObject> Children;       // in the order of the text
 };
@@ -94,6 +102,7 @@ struct TDescriptionFault {
     int Line = 0;
     std::string Reason;
     std::string Note; // how it may be mended, when that can be told: "did you mean Caption?"
+    int Column = 0;   // where on the line, counted as in the parsed tree; 0 when not known
 };
 
 // Every fault that ReadComponent would find from the class tables alone, without creating anything:

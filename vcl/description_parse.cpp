@@ -2,6 +2,7 @@
 #include "vcl/description.h"
 #include "vcl/sysutils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -30,6 +31,7 @@ enum class TTok : std::uint8_t {
 struct TToken {
     TTok Kind = TTok::End;
     int Line = 1;
+    int Column = 1;
     std::string Text; // identifier name or decoded string
     std::int64_t Integer = 0;
 };
@@ -113,18 +115,33 @@ class TLexer {
 public:
     explicit TLexer(const TDescription& ASource) : FSource(ASource), FText(ASource.Text) {
         if (FText.substr(0, 3) == "\xEF\xBB\xBF")
-            FPos = 3;
+            FPos = FColumnPos = 3;
     }
 
     TToken Next() {
+        TToken t = Read();
+        FEndColumn = ColumnAt(FPos);
+        return t;
+    }
+
+    [[noreturn]] void Fail(const std::string& AReason, int AColumn = 0) {
+        throw EDescriptionError(std::string(FSource.Source), FLine, AReason,
+                                AColumn != 0 ? AColumn : ColumnAt(FPos));
+    }
+
+private:
+    TToken Read() {
         SkipBlanks();
         TToken t;
-        // The end of the text is reported on the last line that says something, not on the empty
-        // line after the final newline.
-        t.Line = FPos >= FText.size() ? FLastTokenLine : FLine;
-        if (FPos >= FText.size())
+        // The end of the text is reported on the last line that says something, just after the
+        // last token, not on the empty line after the final newline.
+        if (FPos >= FText.size()) {
+            t.Line = FLastTokenLine;
+            t.Column = FEndColumn;
             return t;
-        FLastTokenLine = FLine;
+        }
+        t.Line = FLastTokenLine = FLine;
+        t.Column = ColumnAt(FPos);
         const char c = FText[FPos];
         switch (c) {
         case ':':
@@ -177,11 +194,16 @@ public:
         Fail(Format("unexpected byte 0x%s outside a string", Hex(byte)));
     }
 
-    [[noreturn]] void Fail(const std::string& AReason) const {
-        throw EDescriptionError(std::string(FSource.Source), FLine, AReason);
+    // The column of APos, on the current line and not before the position last asked for: columns
+    // are counted as the text is read, so that a long line costs no more than a short one.
+    int ColumnAt(std::size_t APos) {
+        APos = std::min(APos, FText.size());
+        for (; FColumnPos < APos; ++FColumnPos)
+            if ((static_cast<unsigned char>(FText[FColumnPos]) & 0xC0) != 0x80) // not a continuation byte
+                ++FColumn;
+        return FColumn + 1;
     }
 
-private:
     static std::string Hex(unsigned AByte) {
         static const char digits[] = "0123456789ABCDEF";
         return {digits[(AByte >> 4) & 0xF], digits[AByte & 0xF]};
@@ -200,6 +222,8 @@ private:
             ++FPos;
         ++FPos;
         ++FLine;
+        FColumnPos = FPos;
+        FColumn = 0;
     }
 
     void SkipBlanks() {
@@ -241,7 +265,7 @@ private:
                     value = value * 16 + d;
             }
             if (FPos == start)
-                Fail("a hexadecimal number needs digits after 0x");
+                Fail("a hexadecimal number needs digits after 0x", T.Column);
         } else {
             for (; FPos < FText.size() && IsDigit(FText[FPos]); ++FPos) {
                 const auto d = static_cast<std::uint64_t>(FText[FPos] - '0');
@@ -256,17 +280,17 @@ private:
         if (FPos + 1 < FText.size() && FText[FPos] == '.' && IsDigit(FText[FPos + 1]))
             Fail("numbers are whole: a fraction cannot be given");
         if (overflow)
-            Fail("number out of range");
+            Fail("number out of range", T.Column);
         T.Kind = TTok::Integer;
         T.Integer = negative ? static_cast<std::int64_t>(~value + 1) : static_cast<std::int64_t>(value);
     }
 
-    std::uint32_t ReadHex4() {
+    std::uint32_t ReadHex4(int AEscapeColumn) {
         std::uint32_t code = 0;
         for (int k = 0; k < 4; ++k) {
             const int d = FPos < FText.size() ? HexValue(FText[FPos]) : -1;
             if (d < 0)
-                Fail("\\u needs four hexadecimal digits");
+                Fail("\\u needs four hexadecimal digits", AEscapeColumn);
             code = code * 16 + static_cast<std::uint32_t>(d);
             ++FPos;
         }
@@ -278,7 +302,7 @@ private:
         std::string out;
         for (;;) {
             if (FPos >= FText.size() || AtLineEnd())
-                Fail("unterminated string (a string ends on its line)");
+                Fail("unterminated string (a string ends on its line)", T.Column);
             // Plain printable ASCII goes over in one piece.
             std::size_t run = FPos;
             while (run < FText.size() && FText[run] >= 0x20 && FText[run] < 0x7F && FText[run] != '"' &&
@@ -295,6 +319,7 @@ private:
                 break;
             }
             if (c == '\\') {
+                const int escape = ColumnAt(FPos);
                 ++FPos;
                 const char e = FPos < FText.size() ? FText[FPos] : '\0';
                 ++FPos;
@@ -312,29 +337,30 @@ private:
                     out += '\t';
                     break;
                 case 'u': {
-                    std::uint32_t code = ReadHex4();
+                    std::uint32_t code = ReadHex4(escape);
                     if (code >= 0xDC00 && code <= 0xDFFF)
-                        Fail("\\u: a low surrogate without a high one");
+                        Fail("\\u: a low surrogate without a high one", escape);
                     if (code >= 0xD800 && code <= 0xDBFF) {
                         // A character beyond U+FFFF is written as a surrogate pair, \uD83D\uDE00.
                         if (FText.substr(FPos, 2) != "\\u")
-                            Fail("\\u: a high surrogate must be followed by a low one");
+                            Fail("\\u: a high surrogate must be followed by a low one", escape);
                         FPos += 2;
-                        const std::uint32_t low = ReadHex4();
+                        const std::uint32_t low = ReadHex4(escape);
                         if (low < 0xDC00 || low > 0xDFFF)
-                            Fail("\\u: a high surrogate must be followed by a low one");
+                            Fail("\\u: a high surrogate must be followed by a low one", escape);
                         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                     }
                     if (code == 0)
-                        Fail("\\u0000 is not allowed in a string");
+                        Fail("\\u0000 is not allowed in a string", escape);
                     AppendUtf8(out, code);
                     break;
                 }
                 default:
                     if (e == '\n' || e == '\r' || e == '\0')
-                        Fail("unterminated string (a string ends on its line)");
+                        Fail("unterminated string (a string ends on its line)", T.Column);
                     Fail(Format(R"(unknown escape \%s in a string (known: \" \\ \n \t \uXXXX))",
-                                std::string(1, e)));
+                                std::string(1, e)),
+                         escape);
                 }
                 continue;
             }
@@ -356,6 +382,9 @@ private:
     std::size_t FPos = 0;
     int FLine = 1;
     int FLastTokenLine = 1;
+    int FEndColumn = 1;         // just after the last token
+    std::size_t FColumnPos = 0; // columns are counted up to here on the current line
+    int FColumn = 0;            // characters of the current line before FColumnPos
 };
 
 std::string Describe(const TToken& T) {
@@ -394,25 +423,26 @@ public:
 
     TDescObject ParseRoot() {
         if (FTok.Kind == TTok::End)
-            Fail(FTok.Line, "the description is empty: expected \"<name>: <class> {\"");
+            Fail(FTok, "the description is empty: expected \"<name>: <class> {\"");
         TToken name = Expect(TTok::Identifier, "the name of the root object", "(\"<name>: <class> {\")");
         TDescObject root = ParseObject(std::move(name), 0);
         if (FTok.Kind != TTok::End)
-            Fail(FTok.Line,
+            Fail(FTok,
                  Format("expected the end of the text after the root object, found %s", Describe(FTok)));
         return root;
     }
 
 private:
-    [[noreturn]] void Fail(int ALine, const std::string& AReason) const {
-        throw EDescriptionError(std::string(FSource.Source), ALine, "syntax error: " + AReason);
+    [[noreturn]] void Fail(const TToken& AAt, const std::string& AReason) const {
+        throw EDescriptionError(std::string(FSource.Source), AAt.Line, "syntax error: " + AReason,
+                                AAt.Column);
     }
 
     void Advance() {
         try {
             FTok = FLexer.Next();
         } catch (const EDescriptionError& e) {
-            throw EDescriptionError(e.Source(), e.Line(), "syntax error: " + e.Reason());
+            throw EDescriptionError(e.Source(), e.Line(), "syntax error: " + e.Reason(), e.Column());
         }
     }
 
@@ -422,10 +452,9 @@ private:
     TToken Expect(TTok AKind, const char* AWhat, const F& AAfter) {
         if (FTok.Kind != AKind) {
             if constexpr (std::is_invocable_v<const F&>)
-                Fail(FTok.Line, Format("expected %s %s, found %s", AWhat, AAfter(), Describe(FTok)));
+                Fail(FTok, Format("expected %s %s, found %s", AWhat, AAfter(), Describe(FTok)));
             else
-                Fail(FTok.Line,
-                     Format("expected %s %s, found %s", AWhat, std::string(AAfter), Describe(FTok)));
+                Fail(FTok, Format("expected %s %s, found %s", AWhat, std::string(AAfter), Describe(FTok)));
         }
         TToken t = std::move(FTok);
         Advance();
@@ -435,13 +464,17 @@ private:
     // "<name>: <class> { <items> }" with the name already read; ':' is the current token.
     TDescObject ParseObject(TToken AName, int ADepth) {
         if (ADepth >= MaxDepth)
-            Fail(AName.Line, Format("objects nested deeper than %d levels", MaxDepth));
+            Fail(AName, Format("objects nested deeper than %d levels", MaxDepth));
         TDescObject obj;
         obj.Line = AName.Line;
+        obj.Column = AName.Column;
         obj.Name = std::move(AName.Text);
         Expect(TTok::Colon, "':'", [&] { return "after the object name " + obj.Name; });
-        obj.ClassName =
-            Expect(TTok::Identifier, "a class name", [&] { return "after \"" + obj.Name + ":\""; }).Text;
+        TToken className =
+            Expect(TTok::Identifier, "a class name", [&] { return "after \"" + obj.Name + ":\""; });
+        obj.ClassName = std::move(className.Text);
+        obj.ClassLine = className.Line;
+        obj.ClassColumn = className.Column;
         Expect(TTok::LBrace, "'{'", [&] { return "after \"" + obj.Name + ": " + obj.ClassName + "\""; });
         for (;;) {
             if (FTok.Kind == TTok::RBrace) {
@@ -449,12 +482,11 @@ private:
                 return obj;
             }
             if (FTok.Kind == TTok::End)
-                Fail(FTok.Line,
-                     Format("expected '}' to close %s (opened on line %d), found the end of the text",
-                            obj.Name, obj.Line));
+                Fail(FTok, Format("expected '}' to close %s (opened on line %d), found the end of the text",
+                                  obj.Name, obj.Line));
             if (FTok.Kind != TTok::Identifier)
-                Fail(FTok.Line, Format("expected a property, an object or '}' in %s, found %s", obj.Name,
-                                       Describe(FTok)));
+                Fail(FTok, Format("expected a property, an object or '}' in %s, found %s", obj.Name,
+                                  Describe(FTok)));
             TToken first = std::move(FTok);
             Advance();
             if (FTok.Kind == TTok::Colon) {
@@ -462,8 +494,8 @@ private:
             } else if (FTok.Kind == TTok::Equals || FTok.Kind == TTok::Dot) {
                 obj.Properties.push_back(ParseAssignment(std::move(first)));
             } else {
-                Fail(FTok.Line, Format("expected '=' (a property) or ':' (an object) after %s, found %s",
-                                       first.Text, Describe(FTok)));
+                Fail(FTok, Format("expected '=' (a property) or ':' (an object) after %s, found %s",
+                                  first.Text, Describe(FTok)));
             }
         }
     }
@@ -472,6 +504,7 @@ private:
     TDescAssignment ParseAssignment(TToken AFirst) {
         TDescAssignment a;
         a.Line = AFirst.Line;
+        a.Column = AFirst.Column;
         a.Path.push_back(std::move(AFirst.Text));
         while (FTok.Kind == TTok::Dot) {
             Advance();
@@ -483,8 +516,7 @@ private:
         } else if (IsScalar(FTok.Kind)) {
             a.Value = TakeScalar();
         } else {
-            Fail(FTok.Line,
-                 Format("expected a value after \"%s =\", found %s", JoinPath(a.Path), Describe(FTok)));
+            Fail(FTok, Format("expected a value after \"%s =\", found %s", JoinPath(a.Path), Describe(FTok)));
         }
         return a;
     }
@@ -496,6 +528,7 @@ private:
     TDescValue TakeScalar() {
         TDescValue v;
         v.Line = FTok.Line;
+        v.Column = FTok.Column;
         switch (FTok.Kind) {
         case TTok::Integer:
             v.Kind = TDescValueKind::Integer;
@@ -519,16 +552,17 @@ private:
         TDescValue list;
         list.Kind = TDescValueKind::List;
         list.Line = FTok.Line;
+        list.Column = FTok.Column;
         Advance(); // '['
         for (;;) {
             if (FTok.Kind == TTok::RBracket)
                 break;
             if (!IsScalar(FTok.Kind)) {
                 if (FTok.Kind == TTok::End)
-                    Fail(FTok.Line,
+                    Fail(FTok,
                          Format("expected ']' to close the list opened on line %d, found the end of the text",
                                 list.Line));
-                Fail(FTok.Line, Format("expected a list item or ']', found %s", Describe(FTok)));
+                Fail(FTok, Format("expected a list item or ']', found %s", Describe(FTok)));
             }
             list.Items.push_back(TakeScalar());
             if (FTok.Kind == TTok::Comma) {
@@ -537,10 +571,10 @@ private:
             }
             if (FTok.Kind != TTok::RBracket) {
                 if (FTok.Kind == TTok::End)
-                    Fail(FTok.Line,
+                    Fail(FTok,
                          Format("expected ']' to close the list opened on line %d, found the end of the text",
                                 list.Line));
-                Fail(FTok.Line, Format("expected ',' or ']' in a list, found %s", Describe(FTok)));
+                Fail(FTok, Format("expected ',' or ']' in a list, found %s", Describe(FTok)));
             }
         }
         Advance(); // ']'

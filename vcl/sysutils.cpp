@@ -16,9 +16,9 @@ VCL_PUBLISH(EConvertError) {}
 VCL_PUBLISH(ETextLineError) {}
 VCL_PUBLISH(EDescriptionError) {}
 
-EDescriptionError::EDescriptionError(std::string ASource, int ALine, const std::string& AReason)
+EDescriptionError::EDescriptionError(std::string ASource, int ALine, const std::string& AReason, int AColumn)
     : EFilerError(Format("%s(%d): %s", ASource, ALine, AReason)), FSource(std::move(ASource)), FLine(ALine),
-      FReason(AReason) {}
+      FColumn(AColumn), FReason(AReason) {}
 
 namespace detail {
 std::string FormatImpl(std::string_view Fmt, const std::string* Args, std::size_t Count) {

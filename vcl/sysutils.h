@@ -57,18 +57,21 @@ private:
     int FLine;
 };
 
-// A fault in a form description, with the description's name and the line it was found on.
+// A fault in a form description, with the description's name and the line it was found on, and
+// the column where it is known (0 when not). The message names the line: "forms/fmMain.form(12): ...".
 class EDescriptionError : public EFilerError {
     VCL_CLASS(EDescriptionError, EFilerError)
 public:
-    EDescriptionError(std::string ASource, int ALine, const std::string& AReason);
+    EDescriptionError(std::string ASource, int ALine, const std::string& AReason, int AColumn = 0);
     [[nodiscard]] const std::string& Source() const { return FSource; }
     [[nodiscard]] int Line() const { return FLine; }
+    [[nodiscard]] int Column() const { return FColumn; }
     [[nodiscard]] const std::string& Reason() const { return FReason; }
 
 private:
     std::string FSource;
     int FLine;
+    int FColumn;
     std::string FReason;
 };
 

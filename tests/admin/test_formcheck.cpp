@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -12,23 +13,37 @@ namespace {
 
 const std::string Fixtures = APPSHELL_FORMCHECK_FIXTURES;
 
-TEST(FormCheck, ReportsCompilerStyleLinesRelativeToTheRoot) {
+// Each line names the file as it was given (the build gives absolute paths, as it gives its
+// compiler), the line and the column, for an editor to open.
+TEST(FormCheck, ReportsEachFaultAtItsFileLineAndColumn) {
+    const std::string unknown = Fixtures + "/unknown_class.form";
+    const std::string shortcut = Fixtures + "/bad_shortcut.form";
+    const std::string refused = Fixtures + "/refused_by_component.form";
+    const std::string missing = Fixtures + "/no_such_file.form";
     std::ostringstream out;
-    const int faults = CheckDescriptionFiles(
-        Fixtures,
-        {Fixtures + "/good.form", Fixtures + "/unknown_class.form", Fixtures + "/bad_shortcut.form",
-         Fixtures + "/refused_by_component.form", Fixtures + "/no_such_file.form"},
-        out);
+    const int faults =
+        CheckDescriptionFiles(Fixtures, {Fixtures + "/good.form", unknown, shortcut, refused, missing}, out);
     EXPECT_EQ(faults, 4);
-    EXPECT_EQ(out.str(), "unknown_class.form:3: error: Class TNoSuchControl not found\n"
-                         "unknown_class.form:3: note: a description knows the classes that the program's "
-                         "modules register while they are initialised (RegisterClass; a view's class, "
-                         "RegisterView)\n"
-                         "bad_shortcut.form:5: error: ShortCut expects a number or a key text such as "
-                         "\"Ctrl+L\", not \"Ctrl+Foo\"\n"
-                         // found only by reading it, as the program will
-                         "refused_by_component.form:4: error: TMenuItem cannot be placed inside TButton\n"
-                         "no_such_file.form: error: cannot read the description\n");
+    EXPECT_EQ(out.str(),
+              unknown + ":3:11: error: Class TNoSuchControl not found\n" + unknown +
+                  ":3:11: note: a description knows the classes that the program's modules register "
+                  "while they are initialised (RegisterClass; a view's class, RegisterView)\n" +
+                  // the column counts characters: 열기 is two
+                  shortcut +
+                  ":5:61: error: ShortCut expects a number or a key text such as \"Ctrl+L\", not "
+                  "\"Ctrl+Foo\"\n" +
+                  // found only by reading it, as the program will
+                  refused + ":4:9: error: TMenuItem cannot be placed inside TButton\n" + missing +
+                  ": error: cannot read the description\n");
+
+    // A path relative to the working folder stays as it was given.
+    const std::string relative =
+        std::filesystem::relative(Fixtures + "/misspelt_property.form").generic_string();
+    ASSERT_FALSE(relative.starts_with("/"));
+    std::ostringstream relativeOut;
+    EXPECT_EQ(CheckDescriptionFiles(Fixtures, {relative}, relativeOut), 1);
+    EXPECT_EQ(relativeOut.str(), relative + ":3:9: error: TButton has no property Captoin\n" + relative +
+                                     ":3:9: note: did you mean Caption?\n");
 }
 
 TEST(FormCheck, ExitCodes) {
@@ -40,8 +55,8 @@ TEST(FormCheck, ExitCodes) {
     EXPECT_EQ(out.str(), "");
     const char* faulty[] = {"check", "--root", Fixtures.c_str(), good.c_str(), bad.c_str()};
     EXPECT_EQ(RunDescriptionCheck(5, faulty, out), 1);
-    EXPECT_EQ(out.str(), "misspelt_property.form:3: error: TButton has no property Captoin\n"
-                         "misspelt_property.form:3: note: did you mean Caption?\n");
+    EXPECT_EQ(out.str(), bad + ":3:9: error: TButton has no property Captoin\n" + bad +
+                             ":3:9: note: did you mean Caption?\n");
     const char* wrong[] = {"check", "--verbose"};
     std::ostringstream usage;
     EXPECT_EQ(RunDescriptionCheck(2, wrong, usage), 2);
@@ -51,7 +66,7 @@ TEST(FormCheck, ExitCodes) {
 // Every control class of the layer: a misspelt property fails the build at its line and names the
 // property meant; a sound form that uses them all passes.
 struct TMisspeltCase {
-    const char* File; // in controls/; the fault is on line 3
+    const char* File; // in controls/; the fault is on line 3, column 9
     const char* Class;
     const char* Wrong;
     const char* Meant;
@@ -75,7 +90,7 @@ TEST_P(MisspeltControlProperty, FailsTheBuildAtItsLineWithTheNameMeant) {
     const TMisspeltCase& c = GetParam();
     std::ostringstream out;
     EXPECT_EQ(CheckDescriptionFiles(Fixtures, {Fixtures + "/controls/" + c.File}, out), 1);
-    const std::string at = std::string("controls/") + c.File + ":3: ";
+    const std::string at = Fixtures + "/controls/" + c.File + ":3:9: ";
     EXPECT_EQ(out.str(), at + "error: " + c.Class + " has no property " + c.Wrong + "\n" + at +
                              "note: did you mean " + c.Meant + "?\n");
 }

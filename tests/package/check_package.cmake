@@ -10,7 +10,8 @@
 # 2. A copy of the consumer is configured with only that prefix to find appshell in, and built:
 #    its description is compiled and checked by its own check program, named from its own root.
 # 3. The program opens its view from the main window's tool bar on the offscreen platform, and ends.
-# 4. A misspelt property in the copy's description fails the next build with "file:line: error:".
+# 4. A misspelt property in the copy's description fails the next build with
+#    "file:line:column: error:", the file named by its absolute path as the compiler names sources.
 cmake_policy(VERSION 3.25)
 foreach(var BUILD_DIR CONSUMER WORK GENERATOR CXX_COMPILER QT6_DIR NM)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
@@ -173,12 +174,15 @@ file(WRITE "${form}" "${before}Captoin${after}")
 string(REGEX MATCHALL "\n" newlines "${before}")
 list(LENGTH newlines line)
 math(EXPR line "${line} + 1")
+string(REGEX MATCH "[^\n]*$" indent "${before}") # spaces only: a byte is a character
+string(LENGTH "${indent}" column)
+math(EXPR column "${column} + 1")
 
 run(rc output COMMAND "${CMAKE_COMMAND}" --build "${build}" ${config_args})
 if(rc EQUAL 0)
   fail("the consumer built with a misspelt property in its description")
 endif()
-set(expected "views/fmGreeter.form:${line}: error: TButton has no property Captoin")
+set(expected "${form}:${line}:${column}: error: TButton has no property Captoin")
 string(FIND "${output}" "${expected}" at)
 if(at EQUAL -1)
   fail("the failed build did not report \"${expected}\"")

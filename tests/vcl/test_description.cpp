@@ -889,6 +889,58 @@ TEST_F(DescriptionTest, TheErrorCarriesSourceLineAndReasonApart) {
     }
 }
 
+// The column counts characters from 1, a tab and a Korean letter as one, and is where the fault
+// is: the token, the escape, the class, the path, the value, the item or the object's name.
+TEST_F(DescriptionTest, AFaultNamesItsColumn) {
+    const struct {
+        const char* Body; // of frmX: TDtForm, from line 2
+        int Line;
+        int Column;
+        const char* Reason;
+    } cases[] = {
+        {"  Edit1: TDtEdit { Left = @ }", 2, 27, "syntax error: unexpected character '@'"},
+        {"\tEdit1: TDtEdit { Left = @ }", 2, 26, "syntax error: unexpected character '@'"},
+        {"  Edit1: TDtEdit { Caption = \"한글\" Left = @ }", 2, 42, "syntax error: unexpected character '@'"},
+        {"  Edit1: TDtEdit { Caption = \"abc }", 2, 30,
+         "syntax error: unterminated string (a string ends on its line)"},
+        {"  Edit1: TDtEdit { Caption = \"한\\d\" }", 2, 32,
+         "syntax error: unknown escape \\d in a string (known: \\\" \\\\ \\n \\t \\uXXXX)"},
+        {"  Edit1: TDtEdit { Left = 99999999999999999999 }", 2, 27, "syntax error: number out of range"},
+        {"  Edit1: TDtEdit { }", 2, 21,
+         "syntax error: expected '}' to close frmX (opened on line 1), found the end of the text"},
+        {"  Edit1: TDtEdit { }\n  Box1: TNoSuch { }\n}", 3, 9, "Class TNoSuch not found"},
+        {"  Edit1: TDtEdit { Font.Nmae = \"x\" }\n}", 2, 20, "TDtFont has no property Nmae (in Font.Nmae)"},
+        {"  Edit1: TDtEdit {\n    Left = \"x\" }\n}", 3, 12, "Left expects a number, not a string"},
+        {"  BorderIcons = [dbiSystemMenu, dbiHelp]\n  Edit1: TDtEdit { }\n}", 2, 33,
+         "dbiHelp is not an identifier of TDtBorderIcon (for BorderIcons)"},
+        {"  Menu = MainMenu2\n  Edit1: TDtEdit { }\n}", 2, 10,
+         "Menu: no component named MainMenu2 in the description"},
+        {"  Edit1: TDtEdit { }\n   edit1: TDtEdit { }\n}", 3, 4,
+         "a component named edit1 already exists (line 2)"},
+        // what a live object refuses, while the description is tried
+        {"  Edit1: TDtEdit { Width = -5 }\n}", 2, 28, "Width cannot be negative (-5)"},
+        {"  Edit1: TDtEdit {\n      N1: TDtItem { }\n  }\n}", 3, 7,
+         "a TDtItem goes in a menu or an item, not in Edit1"},
+        {"  Edit1: TDtEdit { }\n  Images: TImageList { Pictures = [\"picture dot\", \". = none\",\n   \".\"] "
+         "}\n}",
+         4, 4, "Pictures line 3: a row has 1 characters, 16 expected"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("frmX: TDtForm {\n") + c.Body;
+        const std::vector<TDescriptionFault> faults =
+            TryDescription(TDescription{"inline.form", text}, classid<TDtForm>());
+        ASSERT_EQ(faults.size(), 1U) << c.Body;
+        EXPECT_EQ(faults[0].Reason, c.Reason) << c.Body;
+        EXPECT_EQ(faults[0].Line, c.Line) << c.Body;
+        EXPECT_EQ(faults[0].Column, c.Column) << c.Body;
+    }
+    // A byte order mark is no character of the first line.
+    const std::vector<TDescriptionFault> marked =
+        CheckDescription(TDescription{"inline.form", "\xEF\xBB\xBF@"});
+    ASSERT_EQ(marked.size(), 1U);
+    EXPECT_EQ(marked[0].Column, 1);
+}
+
 TEST_F(DescriptionTest, TheCheckListsEveryFaultInOrder) {
     const std::string text = "frmBad: TDtForm {\n"
                              "    Captoin = \"x\"\n"

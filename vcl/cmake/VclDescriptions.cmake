@@ -13,10 +13,11 @@
 # CHECK_WITH names an executable target that checks descriptions (a program on the shell makes one
 # with appshell::RunFormCheck). It is run on the target's descriptions as part of the default build,
 # with
-#   --root <project source dir> <file.form>...
-# and a fault in any of them fails the build with "<file>:<line>: error: <reason>". The check is the
-# custom target <target>_descriptions_check; add it as a dependency of a program that must not be
-# built from unchecked descriptions.
+#   --root <project source dir> <absolute path of each file.form>...
+# and a fault in any of them fails the build with "<file>:<line>:<column>: error: <reason>", the
+# file named by its absolute path as the compiler names sources. The check is the custom target
+# <target>_descriptions_check; add it as a dependency of a program that must not be built from
+# unchecked descriptions.
 
 set(VCL_DESCRIPTION_GENERATOR "${CMAKE_CURRENT_LIST_DIR}/VclDescriptionHeader.cmake" CACHE INTERNAL
     "The script that turns a form description into a header")
