@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,7 +157,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // Shifted keys, and Caps Lock.
                       TKeysCase{"Rk", "까"}, TKeysCase{"RK", "가"}, TKeysCase{"TkfkD", "싸랑"},
                       // Other characters end a syllable and stay.
-                      TKeysCase{"dlf 1", "일 1"}, TKeysCase{"한qks", "한반"}, TKeysCase{"", ""}));
+                      TKeysCase{"dlf 1", "일 1"}, TKeysCase{"한qks", "한반"}, TKeysCase{"", ""}),
+    // A row is named by its keys: a space as '_', a character typed as it is (not a key) as "Hangul".
+    [](const auto& row) {
+        std::string name;
+        for (const char* p = row.param.Keys; *p != '\0'; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (std::isalnum(c) != 0)
+                name += static_cast<char>(c);
+            else if (c == ' ')
+                name += '_';
+            else if ((c & 0xC0U) == 0xC0U) // the first byte of a UTF-8 sequence
+                name += "Hangul";
+        }
+        return name.empty() ? std::string("NoKeys") : name;
+    });
 
 // The order of the matches: the kinds best first, and the order of the menu among equals.
 struct TFilterCase {
