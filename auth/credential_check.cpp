@@ -142,8 +142,13 @@ const std::string& TFileCredentialCheck::DummyCosting(const std::string& hash) {
     return FDummies.emplace(key, std::move(dummy)).first->second;
 }
 
+std::unique_ptr<TCredentialCheck> MakeCredentialCheck(std::string_view applicationId) {
+    return std::make_unique<TFileCredentialCheck>(CredentialStorePath(applicationId),
+                                                  THashLimits::FromEnvironment());
+}
+
 std::unique_ptr<TCredentialCheck> MakeCredentialCheck() {
-    return std::make_unique<TFileCredentialCheck>(CredentialStorePath(), THashLimits::FromEnvironment());
+    return MakeCredentialCheck(DefaultApplicationId);
 }
 
 } // namespace appshell::auth

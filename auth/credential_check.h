@@ -57,9 +57,13 @@ private:
     std::map<std::pair<unsigned long long, std::size_t>, std::string> FDummies;
 };
 
-// The check the program uses: the store at CredentialStorePath() with THashLimits::FromEnvironment().
-// Throws std::runtime_error (std::invalid_argument for a bad APPSHELL_PWHASH_LIMITS) when either setting
-// is unusable. The caller owns the result.
+// The check an application uses: the store of the application with the id applicationId
+// ("org.example.notes" keeps its users in ~/.config/notes/credentials unless APPSHELL_CREDENTIALS says
+// otherwise; see CredentialStorePath) with THashLimits::FromEnvironment(). Throws std::runtime_error
+// (std::invalid_argument for a bad id or a bad APPSHELL_PWHASH_LIMITS) when a setting is unusable. The
+// caller owns the result.
+[[nodiscard]] std::unique_ptr<TCredentialCheck> MakeCredentialCheck(std::string_view applicationId);
+// The sample program's, which the login dialog uses unless told otherwise (TfrmLogin::SetCheckFactory).
 [[nodiscard]] std::unique_ptr<TCredentialCheck> MakeCredentialCheck();
 
 } // namespace appshell::auth

@@ -255,7 +255,37 @@ void RemoveStaleTemporaries(int folder, std::string_view prefix) {
 
 } // namespace
 
-fs::path CredentialStorePath() {
+std::string StoreFolderName(std::string_view applicationId) {
+    constexpr std::size_t MaxLength = 255;
+    const auto refuse = [&](const char* why) {
+        throw std::invalid_argument("응용 프로그램 id \"" + std::string(applicationId) +
+                                    "\"을(를) 쓸 수 없습니다: " + why);
+    };
+    if (applicationId.size() > MaxLength)
+        refuse("255자를 넘습니다.");
+    std::size_t parts = 0;
+    std::string_view part;
+    for (std::size_t begin = 0, dot = 0; dot != std::string_view::npos; begin = dot + 1, ++parts) {
+        dot = applicationId.find('.', begin);
+        part = applicationId.substr(begin, dot == std::string_view::npos ? dot : dot - begin);
+        if (part.empty())
+            refuse("'.'으로 나뉜 부분 가운데 빈 것이 있습니다.");
+        if (part.front() >= '0' && part.front() <= '9')
+            refuse("숫자로 시작하는 부분이 있습니다.");
+        const auto allowed = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-';
+        };
+        if (!std::all_of(part.begin(), part.end(), allowed))
+            refuse("영문자, 숫자, '_', '-'와 부분을 나누는 '.' 말고 다른 문자가 있습니다.");
+    }
+    if (parts < 2)
+        refuse("\"org.example.notes\"처럼 '.'으로 나뉜 부분이 둘 이상이어야 합니다.");
+    return std::string(part);
+}
+
+fs::path CredentialStorePath(std::string_view applicationId) {
+    const std::string folder = StoreFolderName(applicationId);
     // A relative path would mean another file in every working folder: the program started from a
     // launcher and the tool run in a shell would not agree on the store.
     const auto absolute = [](const char* value, const char* from) {
@@ -269,15 +299,19 @@ fs::path CredentialStorePath() {
     // The base directory rules say to ignore a relative XDG_CONFIG_HOME, and every other program on
     // the desktop then looks in ~/.config; so does this one.
     if (const char* config = NonEmpty("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return fs::path(config) / "appshell" / "credentials";
+        return fs::path(config) / folder / "credentials";
     if (const char* home = NonEmpty("HOME"))
-        return absolute(home, "HOME") / ".config" / "appshell" / "credentials";
+        return absolute(home, "HOME") / ".config" / folder / "credentials";
     const passwd* user = ::getpwuid(::geteuid());
     if (!user || !user->pw_dir || !*user->pw_dir)
         throw std::runtime_error(
             "자격 증명 파일의 위치를 정할 수 없습니다: APPSHELL_CREDENTIALS도, XDG_CONFIG_HOME도, HOME도 "
             "없습니다.");
-    return absolute(user->pw_dir, "사용자 정보의 홈 폴더") / ".config" / "appshell" / "credentials";
+    return absolute(user->pw_dir, "사용자 정보의 홈 폴더") / ".config" / folder / "credentials";
+}
+
+fs::path CredentialStorePath() {
+    return CredentialStorePath(DefaultApplicationId);
 }
 
 std::vector<TStoreEntry> LoadStore(const fs::path& path) {

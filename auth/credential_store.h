@@ -42,10 +42,24 @@ private:
     int FLine;
 };
 
-// The store's path: $APPSHELL_CREDENTIALS, else $XDG_CONFIG_HOME/appshell/credentials, else
-// ~/.config/appshell/credentials. Empty variables count as unset, and so does a relative
-// XDG_CONFIG_HOME (the base directory rules ignore it). Throws std::runtime_error when not even a home
-// folder can be found, or when the path would be relative (a relative APPSHELL_CREDENTIALS or HOME).
+// The application id of the sample program, the id of its desktop entry.
+inline constexpr std::string_view DefaultApplicationId = "org.example.appshell";
+
+// The folder of an application's own store under the configuration home: the last part of its
+// application id ("org.example.notes" gives "notes"; the sample program's gives "appshell", where its
+// store has always been). Throws std::invalid_argument when applicationId is not an application id as
+// desktop entries name them: two parts or more, separated by '.', each of ASCII letters, digits, '_'
+// and '-' and not beginning with a digit, 255 characters at most.
+[[nodiscard]] std::string StoreFolderName(std::string_view applicationId);
+
+// The store's path for the application applicationId: $APPSHELL_CREDENTIALS (for every application),
+// else $XDG_CONFIG_HOME/<folder>/credentials, else ~/.config/<folder>/credentials, with the folder
+// StoreFolderName gives. Empty variables count as unset, and so does a relative XDG_CONFIG_HOME (the
+// base directory rules ignore it). Throws std::invalid_argument for a bad id, std::runtime_error when
+// not even a home folder can be found, or when the path would be relative (a relative
+// APPSHELL_CREDENTIALS or HOME).
+[[nodiscard]] std::filesystem::path CredentialStorePath(std::string_view applicationId);
+// The sample program's: CredentialStorePath(DefaultApplicationId).
 [[nodiscard]] std::filesystem::path CredentialStorePath();
 
 // Reads the store, in file order. A store that is missing, unreadable, not a regular file, owned by

@@ -1,8 +1,8 @@
 // appshell-passwd: adds, replaces, removes and lists the users of the credential store.
 //
-//   appshell-passwd [--file PATH] add USERID
-//   appshell-passwd [--file PATH] remove USERID
-//   appshell-passwd [--file PATH] list
+//   appshell-passwd [--file PATH | --app ID] add USERID
+//   appshell-passwd [--file PATH | --app ID] remove USERID
+//   appshell-passwd [--file PATH | --app ID] list
 //
 // The password is read twice from a terminal with echo off, or once (one line) from standard input when
 // that is not a terminal. It lives only in wiped buffers and is never printed.
@@ -35,14 +35,15 @@ namespace fs = std::filesystem;
 constexpr std::size_t MaxPasswordBytes = 4096;
 
 constexpr std::string_view Usage =
-    "usage: appshell-passwd [--file PATH] add USERID\n"
-    "       appshell-passwd [--file PATH] remove USERID\n"
-    "       appshell-passwd [--file PATH] list\n"
+    "usage: appshell-passwd [--file PATH | --app ID] add USERID\n"
+    "       appshell-passwd [--file PATH | --app ID] remove USERID\n"
+    "       appshell-passwd [--file PATH | --app ID] list\n"
     "\n"
-    "The store is PATH, else $APPSHELL_CREDENTIALS, else $XDG_CONFIG_HOME/appshell/credentials,\n"
-    "else ~/.config/appshell/credentials. add reads the password twice from the terminal, or one\n"
-    "line from standard input when that is not a terminal. APPSHELL_PWHASH_LIMITS=min lowers the\n"
-    "hashing cost for tests.\n";
+    "The store is PATH, else $APPSHELL_CREDENTIALS, else the store of the application with the id\n"
+    "ID (org.example.appshell, the sample program, when not given): $XDG_CONFIG_HOME/NAME/credentials,\n"
+    "else ~/.config/NAME/credentials, where NAME is the id's last part (org.example.notes: notes).\n"
+    "add reads the password twice from the terminal, or one line from standard input when that is\n"
+    "not a terminal. APPSHELL_PWHASH_LIMITS=min lowers the hashing cost for tests.\n";
 
 // A refusal or failure: printed after "appshell-passwd: ", exit code 1.
 struct TFailure : std::runtime_error {
@@ -318,6 +319,7 @@ void List(const fs::path& path) {
 
 int Run(int argc, char** argv) {
     std::optional<fs::path> file;
+    std::optional<std::string> app;
     std::vector<std::string_view> words;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -333,6 +335,12 @@ int Run(int argc, char** argv) {
             if (arg.size() == 7)
                 throw TUsageError("--file needs a path");
             file = std::string(arg.substr(7));
+        } else if (arg == "--app") {
+            if (i + 1 >= argc)
+                throw TUsageError("--app needs an application id");
+            app = argv[++i];
+        } else if (arg.rfind("--app=", 0) == 0) {
+            app = std::string(arg.substr(6));
         } else if (arg.size() > 1 && arg[0] == '-' && words.empty()) {
             throw TUsageError("unknown option " + std::string(arg));
         } else {
@@ -348,7 +356,16 @@ int Run(int argc, char** argv) {
     if (words.size() != wanted)
         throw TUsageError(std::string(command) + (wanted == 1 ? " takes no argument" : " takes one USERID"));
 
-    const fs::path path = file ? *file : auth::CredentialStorePath();
+    if (file && app)
+        throw TUsageError("--file and --app name the store two ways; give one");
+    if (app) {
+        try {
+            (void)auth::StoreFolderName(*app);
+        } catch (const std::invalid_argument& error) {
+            throw TUsageError(error.what());
+        }
+    }
+    const fs::path path = file ? *file : auth::CredentialStorePath(app ? *app : auth::DefaultApplicationId);
     if (command == "add")
         Add(path, words[1]);
     else if (command == "remove")

@@ -54,6 +54,53 @@ TEST(CredentialStorePath, FollowsTheSettingsInOrder) {
     }
 }
 
+// Each application keeps its store in a folder named by its id's last part, the sample program where
+// its store has always been; APPSHELL_CREDENTIALS names one store for all of them.
+TEST(CredentialStorePath, EachApplicationIdNamesItsOwnFolder) {
+    struct TRow {
+        std::string Id;
+        std::optional<std::string> Explicit, ConfigHome;
+        std::string Expected;
+    };
+    for (const TRow& row : {
+             TRow{"org.example.appshell", std::nullopt, "/cfg", "/cfg/appshell/credentials"},
+             TRow{"org.example.notes", std::nullopt, "/cfg", "/cfg/notes/credentials"},
+             TRow{"com.example.Stock_Room-2", std::nullopt, "/cfg", "/cfg/Stock_Room-2/credentials"},
+             TRow{"org.example.notes", std::nullopt, std::nullopt, "/home/u/.config/notes/credentials"},
+             TRow{"org.example.notes", "/srv/creds", "/cfg", "/srv/creds"},
+         }) {
+        SCOPED_TRACE(row.Id);
+        TScopedEnv env{
+            {"APPSHELL_CREDENTIALS", row.Explicit}, {"XDG_CONFIG_HOME", row.ConfigHome}, {"HOME", "/home/u"}};
+        EXPECT_EQ(CredentialStorePath(row.Id).string(), row.Expected);
+    }
+    TScopedEnv env{{"APPSHELL_CREDENTIALS", std::nullopt}, {"XDG_CONFIG_HOME", "/cfg"}};
+    EXPECT_EQ(CredentialStorePath(), CredentialStorePath(DefaultApplicationId));
+    EXPECT_EQ(CredentialStorePath().string(), "/cfg/appshell/credentials");
+}
+
+// An id names a folder, so nothing but an id as desktop entries name them is taken: no path, no
+// empty part, at least two parts.
+TEST(CredentialStorePath, RefusesWhatIsNoApplicationId) {
+    const std::vector<std::string> ids = {"",
+                                          "notes",
+                                          "org..notes",
+                                          "org.example.",
+                                          ".org.example",
+                                          "org.example/notes",
+                                          "org.example.../x",
+                                          "org.example.no tes",
+                                          "org.example.9notes",
+                                          "org.\xEC\x98\x88\xEC\xA0\x9C.notes",
+                                          "org." + std::string(252, 'x')};
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_THROW((void)StoreFolderName(id), std::invalid_argument);
+        EXPECT_THROW((void)CredentialStorePath(id), std::invalid_argument);
+    }
+    EXPECT_EQ(StoreFolderName("org." + std::string(251, 'x')), std::string(251, 'x'));
+}
+
 // A hash string with the given cost ("m=8,t=1,p=1"); the salt and digest are well-formed, so only the
 // cost decides.
 std::string HashCosting(const std::string& cost) {

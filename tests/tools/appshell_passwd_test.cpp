@@ -606,6 +606,37 @@ TEST(AppshellPasswd, NextRewriteRemovesWhatAKilledOneLeft) {
     EXPECT_EQ(FilesIn(dir.Path()), kept);
 }
 
+// Two applications with different ids keep separate stores: --app names the one to manage, the
+// sample program's when it is not given, and each program reads its own.
+TEST(AppshellPasswd, ApplicationsWithOtherIdsKeepSeparateStores) {
+    TTempDir dir;
+    const fs::path config = dir.Path() / "config";
+    const TEnv env{{"XDG_CONFIG_HOME", config.string()}};
+    ASSERT_EQ(RunTool({"--app", "org.example.notes", "add", "kim"}, Pw1 + "\n", env).ExitCode, 0);
+    ASSERT_EQ(RunTool({"add", "lee"}, Pw2 + "\n", env).ExitCode, 0);
+    ASSERT_EQ(RunTool({"--app=org.example.appshell", "add", "park"}, Pw3 + "\n", env).ExitCode, 0);
+    EXPECT_EQ(RunTool({"--app", "org.example.notes", "list"}, "", env).Out, "kim\n");
+    EXPECT_EQ(RunTool({"list"}, "", env).Out, "lee\npark\n");
+    EXPECT_EQ(FilesIn(config), (std::vector<std::string>{"appshell", "notes"}));
+    EXPECT_EQ(ModeOf(config / "notes" / "credentials"), 0600u);
+
+    const test::TScopedEnv programEnv{{"XDG_CONFIG_HOME", config.string()},
+                                      {"APPSHELL_CREDENTIALS", std::nullopt},
+                                      {"APPSHELL_PWHASH_LIMITS", "min"}};
+    const std::unique_ptr<TCredentialCheck> notes = MakeCredentialCheck("org.example.notes");
+    const std::unique_ptr<TCredentialCheck> sample = MakeCredentialCheck();
+    EXPECT_TRUE(notes->Check("kim", Pw1).Accepted);
+    EXPECT_FALSE(notes->Check("lee", Pw2).Accepted);
+    EXPECT_TRUE(sample->Check("lee", Pw2).Accepted);
+    EXPECT_FALSE(sample->Check("kim", Pw1).Accepted);
+
+    // One store for all when the variable names it.
+    const TEnv shared{{"XDG_CONFIG_HOME", config.string()},
+                      {"APPSHELL_CREDENTIALS", (dir.Path() / "shared").string()}};
+    ASSERT_EQ(RunTool({"--app", "org.example.notes", "add", "choi"}, Pw1 + "\n", shared).ExitCode, 0);
+    EXPECT_EQ(RunTool({"list"}, "", shared).Out, "choi\n");
+}
+
 // A relative store path is refused before anything is asked or written: the tool and the program, started
 // in other folders, would not agree on the file.
 TEST(AppshellPasswd, RelativeStorePathIsRefused) {
@@ -678,6 +709,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"AddWithoutId", {"--file", "@", "add"}, Typed, 2, "takes one USERID"},
         TRefusal{"ListWithArgument", {"--file", "@", "list", "kim"}, "", 2, "takes no argument"},
         TRefusal{"FileWithoutPath", {"list", "--file"}, "", 2, "--file needs a path"},
+        TRefusal{"AppWithoutId", {"list", "--app"}, "", 2, "--app needs an application id"},
+        TRefusal{"FileAndApp", {"--file", "@", "--app", "org.example.notes", "list"}, "", 2, "give one"},
+        TRefusal{"AppOfOnePart", {"--app", "notes", "list"}, "", 2, "둘 이상"},
+        TRefusal{"AppThatIsAPath", {"--app=org.example/../../x", "add", "lee"}, Typed, 2, "다른 문자"},
         TRefusal{"EmptyPassword", {"--file", "@", "add", "lee"}, "\n", 1, "empty"},
         TRefusal{"NoPasswordAtAll", {"--file", "@", "add", "lee"}, "", 1, "no password"},
         TRefusal{"PasswordTooLong",
