@@ -2,6 +2,7 @@
 
 #include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
+#include "vcl/passwordedit_p.h"
 #include "vcl/qtbridge_p.h"
 
 #include <QApplication>
@@ -213,9 +214,9 @@ bool SelectsOnFocus(Qt::FocusReason AReason, bool AFromProgram) {
     }
 }
 
-class TEditWidget final : public QLineEdit {
+class TEditWidget final : public TMaskableLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    using TMaskableLineEdit::TMaskableLineEdit;
 
 protected:
     void focusInEvent(QFocusEvent* AEvent) override {
@@ -223,7 +224,7 @@ protected:
         const int caret = cursorPosition();
         const bool selected = hasSelectedText();
         // Qt selects the text itself on Tab and accelerators.
-        QLineEdit::focusInEvent(AEvent);
+        TMaskableLineEdit::focusInEvent(AEvent);
         const bool autoSelect = GuardedResult(true, [this] {
             const auto* edit = dyn_cast<TEdit>(ControlOfWidget(this));
             return edit == nullptr || edit->AutoSelect();
@@ -246,22 +247,24 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TEdit::CreatePeer(detail::TPeerParams& AParams) {
     auto* edit = new detail::TEditWidget(AParams.ParentWidget);
+    // Masked before it holds any text: the text of a password never enters Qt's line edit.
+    edit->SetMasked(!FPasswordChar.empty());
     // Hangul is composed by the input method straight into the field.
     edit->setAttribute(Qt::WA_InputMethodEnabled, true);
     AParams.Widget = edit;
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& AText) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
         detail::Guarded([&] {
             // Qt is inside the field's key handling: OnChange may destroy the form.
             detail::TQtClickScope scope;
             if (auto* self = dyn_cast<TEdit>(detail::ControlOfWidget(edit)))
-                self->TextFromPeer(AText.toStdString());
+                self->TextFromPeer(edit->PlainText().toStdString());
         });
     });
 }
 
 void TEdit::InitPeer() {
-    auto* edit = PeerAs<QLineEdit>(this);
-    edit->setEchoMode(FPasswordChar.empty() ? QLineEdit::Normal : QLineEdit::Password);
+    auto* edit = PeerAs<detail::TMaskableLineEdit>(this);
+    edit->SetMasked(!FPasswordChar.empty());
     edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     edit->setReadOnly(FReadOnly);
     edit->setProperty("imeName", QString::fromStdString(FImeName));
@@ -270,11 +273,11 @@ void TEdit::InitPeer() {
 void TEdit::TextChanged() {
     if (FFromPeer)
         return;
-    if (auto* edit = PeerAs<QLineEdit>(this)) {
+    if (auto* edit = PeerAs<detail::TMaskableLineEdit>(this)) {
         const QString text = QString::fromStdString(Text());
-        if (edit->text() != text) {
+        if (edit->PlainText() != text) {
             const QSignalBlocker block(edit);
-            edit->setText(text);
+            edit->SetPlainText(text);
         }
         // A peer being made shows the text it already had: no change.
         if (FPeer->Creating)

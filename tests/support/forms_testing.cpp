@@ -4,6 +4,7 @@
 #include "vcl/dialogs_p.h"
 #include "vcl/forms_p.h"
 #include "vcl/menus_p.h"
+#include "vcl/passwordedit_p.h"
 #include "vcl/qtbridge_p.h"
 
 #include <QAbstractButton>
@@ -239,7 +240,7 @@ std::string PeerText(const TControl* AControl) {
     if (w->isWindow())
         return w->windowTitle().toStdString();
     if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-        return edit->text().toStdString();
+        return detail::LineEditText(edit).toStdString();
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return label->text().toStdString();
     if (const auto* button = qobject_cast<const QAbstractButton*>(w))

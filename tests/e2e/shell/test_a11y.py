@@ -54,7 +54,7 @@ class AccessibleShellTest(StoreMixin, AccessibilityTestCase):
         password = dialog.find(role="password text", name="암호")
         self.assertTrue(user.focused and "editable" in user.states, user.states)
         self.assertEqual(user.text, "Edit1")
-        self.assertEqual(password.text, "")  # its text is never readable
+        self.assertEqual(password.text, "●" * len("Edit2"))  # a mask for each character, never one of them
         self.assertIn("is-default", dialog.find(role="push button", name="확인").states)
         self.assertNotIn("is-default", dialog.find(role="push button", name="취소").states)
 
