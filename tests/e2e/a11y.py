@@ -463,6 +463,109 @@ class PendingAction:
         return self.answer
 
 
+# Listens to the accessibility bus until it is ended, and writes every event as a JSON line to the
+# file request["out"]: its type ("object:text-changed:insert"), details, the data it carries (a text,
+# a number, or the role and name of an object) and the role, name and process of its source.  Writes
+# "ready" once the registry has the listener: a program started after that learns of it as it starts.
+_LISTENER = r"""
+import json, sys
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+request = json.loads(sys.argv[1])
+out = open(request["out"], "a", encoding="utf-8")
+Atspi.set_timeout(request.get("call_ms", 2000), -1)
+if Atspi.init() not in (0, 1):
+    print("error Atspi.init failed", file=out, flush=True)
+    sys.exit(0)
+
+def call(fn, default=None):
+    try:
+        return fn()
+    except Exception:
+        return default
+
+def carried(value):
+    if value is None or isinstance(value, (str, int, float, bool)):
+        return value
+    if isinstance(value, Atspi.Accessible):
+        return {"role": call(value.get_role_name, ""), "name": call(value.get_name, "") or ""}
+    return repr(value)
+
+def heard(event):
+    source = event.source
+    print(json.dumps({"type": event.type, "detail1": event.detail1, "detail2": event.detail2,
+                      "data": carried(event.any_data),
+                      "role": call(source.get_role_name, "") if source else "",
+                      "name": (call(source.get_name, "") or "") if source else "",
+                      "pid": call(source.get_process_id, -1) if source else -1}, ensure_ascii=False),
+          file=out, flush=True)
+
+listener = Atspi.EventListener.new(heard)
+for kind in request["events"]:
+    listener.register(kind)
+print("ready", file=out, flush=True)
+Atspi.event_main()
+"""
+
+
+class EventRecorder:
+    """The events a listener on the accessibility bus heard (`Accessibility.listen`), read from the
+    file it writes (`path`, in the artifacts' logs): `events()` is every one so far, each a dict with
+    "type", "detail1", "detail2", "data" and the source's "role", "name" and "pid"."""
+
+    def __init__(self, popen, path):
+        self._popen = popen
+        self.path = path
+        self._offset = 0
+        self._events = []
+        self.ready = False
+
+    def _read(self):
+        try:
+            with open(self.path, "rb") as stream:
+                stream.seek(self._offset)
+                chunk = stream.read()
+        except FileNotFoundError:
+            return
+        complete = chunk[:chunk.rfind(b"\n") + 1]
+        self._offset += len(complete)
+        for line in complete.decode("utf-8", errors="replace").splitlines():
+            if line == "ready":
+                self.ready = True
+            elif line.startswith("error "):
+                raise AssertionError(f"the accessibility listener: {line[len('error '):]}")
+            else:
+                self._events.append(json.loads(line))
+
+    def wait_ready(self, timeout=10):
+        def ready():
+            self._read()
+            if not self.ready and self._popen.poll() is not None:
+                raise AssertionError(f"the accessibility listener exited with {self._popen.returncode}; see its log")
+            return self.ready
+
+        wait_until(ready, timeout, "the accessibility listener to register", interval=0.05)
+
+    def events(self):
+        self._read()
+        return list(self._events)
+
+    def wait_event(self, predicate, timeout=20, what="an accessibility event"):
+        """Waits until an event for which `predicate(event)` holds has been heard; returns it."""
+
+        def heard():
+            self._read()
+            return next((e for e in self._events if predicate(e)), None)
+
+        try:
+            return wait_until(heard, timeout, what, interval=0.05)
+        except DeadlineExceeded as exc:
+            last = "\n".join(json.dumps(e, ensure_ascii=False) for e in self._events[-20:])
+            raise DeadlineExceeded(f"{exc}; the last events heard:\n{last}") from None
+
+
 class Accessibility:
     """The accessibility bus of one Desktop and a reader of programs' accessible trees.
 
@@ -478,6 +581,7 @@ class Accessibility:
         self.python = reader_python()
         self.address = None  # the accessibility bus
         self._actions = []
+        self._listeners = []
         self._helpers = Helpers(desktop.logs, f"{desktop.name}.a11y")
         # The launcher and everything it starts get the desktop's private session bus, runtime folder
         # and GSETTINGS_BACKEND=memory (nothing is written to the user's settings).
@@ -598,6 +702,22 @@ class Accessibility:
             return root is None or not root.has(role, name, states, predicate)
 
         wait_until(gone, timeout, f"no node with role {role!r}, name {name!r}", interval=0.1)
+
+    def listen(self, events=("object:", "window:", "focus:")):
+        """Starts a listener for `events` (AT-SPI event classes or types) and returns its
+        EventRecorder once the registry has it.  Start it before the program, which learns of the
+        listeners as it starts; it runs until `close`."""
+        stem = f"{self.desktop.name}.a11y.listener-{len(self._listeners) + 1}"
+        path = os.path.join(self.desktop.logs, f"{stem}.events.jsonl")
+        open(path, "wb").close()  # a file left by an earlier run is not this listener's
+        env = dict(self._env, AT_SPI_BUS_ADDRESS=self.address)
+        popen = self._helpers.spawn(f"listener-{len(self._listeners) + 1}",
+                                    [self.python, "-c", _LISTENER, json.dumps({"events": list(events), "out": path})],
+                                    env)
+        recorder = EventRecorder(popen, path)
+        self._listeners.append(recorder)
+        recorder.wait_ready()
+        return recorder
 
     # -- acting ---------------------------------------------------------------------------------------
 
