@@ -1,16 +1,16 @@
 """What assistive technology reads of the real program over AT-SPI: the login dialog's fields (named
 by their labels) and buttons, the texts of its message boxes, the roles of the windows, the tool
 bar and the panels, the tool bar's buttons in the order they show, and the controls of the work
-forms. (The main menu's items in order and the disabled command of an open view are read in
-test_views.py.)
+forms; and what it hears while a password is typed. (The main menu's items in order and the
+disabled command of an open view are read in test_views.py.)
 """
 
 import a11y
 import desktop
 from a11y import AccessibilityTestCase
 from desktop import Rect
-from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, LIMIT_TEXT, REJECTED_TEXT, VIEW_COMMANDS, StoreMixin,
-                      click_tool_button, log_in, tool_bar, type_credentials, wait_login, wait_main_tree)
+from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, DEMO_USER, LIMIT_TEXT, REJECTED_TEXT, VIEW_COMMANDS,
+                      StoreMixin, click_tool_button, log_in, tool_bar, type_credentials, wait_login, wait_main_tree)
 
 # The login dialog's controls as its description places them (client coordinates).
 LOGIN_CONTROLS = [
@@ -23,6 +23,11 @@ LOGIN_CONTROLS = [
 ]
 
 
+# A user whose password has no two characters together that anything else on the screen has; typed
+# with one slip (the last key) that Backspace takes back.
+AGENT_USER, AGENT_PASSWORD, AGENT_SLIP = "agent", "Qz7Jx4Vw", "k"
+
+
 def relative(extents, client):
     return Rect(extents.x - client.x, extents.y - client.y, extents.width, extents.height)
 
@@ -32,7 +37,19 @@ def window_node(root, title):
     return next(n for n in root.children if n.name == title)
 
 
+def texts_carried(event):
+    """The texts an event carries: its data, or the name of the object it carries."""
+    data = event.get("data")
+    if isinstance(data, str):
+        return [data]
+    if isinstance(data, dict):
+        return [data.get("name", "")]
+    return []
+
+
 class AccessibleShellTest(StoreMixin, AccessibilityTestCase):
+    store_users = ((DEMO_USER, DEMO_PASSWORD), (AGENT_USER, AGENT_PASSWORD))
+
     def test_login_dialog_fields_are_named_by_their_labels_and_read_back(self):
         app = self.start_shell()
         login = wait_login(app)
@@ -66,6 +83,51 @@ class AccessibleShellTest(StoreMixin, AccessibilityTestCase):
         self.a11y.wait_node(app, role="password text", name="암호", states={"focused"})
         login.screenshot("login-read")
         self.a11y.click(self.a11y.tree(app).find(role="push button", name="취소"))
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_a_typed_password_goes_out_as_mask_characters_only(self):
+        heard = self.a11y.listen()  # before the program, which learns of listeners as it starts
+        app = self.start_shell()
+        login = wait_login(app)
+        self.a11y.wait_node(app, role="text", name="사용자id", states={"focused"})
+        typed = AGENT_PASSWORD + AGENT_SLIP
+        login.activate()
+        self.desktop.key("ctrl+a")
+        self.desktop.type_text(AGENT_USER)
+        self.desktop.key("Tab")  # to the password field, selecting its text "Edit2"
+        self.a11y.wait_node(app, role="password text", name="암호", states={"focused"})
+        self.desktop.type_text(typed)
+        self.desktop.key("BackSpace")
+
+        def on_field(event):
+            return event["pid"] == app.pid and event["role"] == "password text" and event["name"] == "암호"
+
+        heard.wait_event(lambda e: on_field(e) and e["type"] == "object:text-changed:delete"
+                         and e["detail1"] == len(AGENT_PASSWORD), what="the slip taken back")
+        field = self.a11y.wait_node(app, role="password text", name="암호",
+                                    predicate=lambda n: len(n.text or "") == len(AGENT_PASSWORD))
+        mask = field.text[0]
+        self.assertEqual(field.text, mask * len(AGENT_PASSWORD))
+        self.assertNotIn(mask, typed)
+
+        changes = [e for e in heard.events() if on_field(e) and e["type"].startswith("object:text-changed")]
+        # Typing over the selected "Edit2", each key, then the slip taken back.
+        self.assertEqual([(e["type"].rsplit(":", 1)[1], e["detail2"]) for e in changes],
+                         [("delete", 5)] + [("insert", 1)] * len(typed) + [("delete", 1)], changes)
+        self.desktop.key("Return")
+        main = app.wait_window(title="frmMain")  # what the field holds is the password itself
+        main.wait_painted()
+
+        events = heard.events()
+        pieces = {typed[i:i + 2] for i in range(len(typed) - 1)}
+        for event in events:
+            for text in texts_carried(event):
+                with self.subTest(event=event):
+                    if on_field(event) and isinstance(event["data"], str):
+                        self.assertEqual(set(text) - {mask}, set())
+                    self.assertFalse([p for p in pieces if p in text])
+        self.assertIn("object:text-changed:insert", {e["type"] for e in events if e["role"] == "text"})
+        main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
 
     def test_message_boxes_read_the_rejection_then_the_attempt_limit(self):
