@@ -426,9 +426,12 @@ public:
     // A string list property: assigned as a whole to the list the holder owns.
     TPublisher& Strings(std::string_view AName, TStrings* (C::*AGetter)() const);
 
-    // An event property stored in a TEvent member.
-    template <class E>
-    TPublisher& Event(std::string_view AName, E C::*AMember) {
+    // An event property stored in a TEvent member (of C or of an ancestor that leaves it to C to
+    // publish).
+    template <class E, class B>
+    TPublisher& Event(std::string_view AName, E B::*AInherited) {
+        static_assert(std::is_base_of_v<B, C>, "an event of the class or of an ancestor");
+        E C::*AMember = AInherited;
         TPropInfo& info = FMeta.AddProperty(AName, nullptr);
         info.Kind = TTypeKind::Method;
         info.Signature = E::Signature();
