@@ -4,6 +4,7 @@
 #include "vcl/classes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vcl {
@@ -138,6 +139,110 @@ private:
     TFontStyles FStyle;
     TFontPitch FPitch = fpDefault;
     int FPixelsPerInch = 96;
+};
+
+enum TBrushStyle : std::uint8_t {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
+VCL_ENUM(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+         "bsCross", "bsDiagCross")
+
+enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+VCL_ENUM(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame")
+
+// What a canvas fills areas with.
+class TBrush : public TPersistent {
+    VCL_CLASS(TBrush, TPersistent)
+public:
+    TBrush() = default;
+    [[nodiscard]] TColor Color() const { return FColor; }
+    void SetColor(TColor AColor) { FColor = AColor; }
+    [[nodiscard]] TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle AStyle) { FStyle = AStyle; }
+    void Assign(const TPersistent* ASource) override;
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+// What a canvas draws lines with.
+class TPen : public TPersistent {
+    VCL_CLASS(TPen, TPersistent)
+public:
+    TPen() = default;
+    [[nodiscard]] TColor Color() const { return FColor; }
+    void SetColor(TColor AColor) { FColor = AColor; }
+    [[nodiscard]] int Width() const { return FWidth; }
+    void SetWidth(int AWidth) { FWidth = AWidth < 1 ? 1 : AWidth; }
+    [[nodiscard]] TPenStyle Style() const { return FStyle; }
+    void SetStyle(TPenStyle AStyle) { FStyle = AStyle; }
+    void Assign(const TPersistent* ASource) override;
+
+private:
+    TColor FColor = clBlack;
+    int FWidth = 1;
+    TPenStyle FStyle = psSolid;
+};
+
+namespace detail {
+struct TCanvasTarget; // canvas_p.h: the painter a canvas draws with while a control paints
+} // namespace detail
+
+// A surface to draw on with the platform's calls. A control's canvas draws only while the control
+// paints (inside a drawing event such as a grid's OnDrawCell); at other times drawing does
+// nothing, and the measures (TextWidth, TextHeight) still answer. Coordinates are the control's
+// client coordinates; a rectangle's right and bottom edges are outside it.
+class TCanvas : public TPersistent {
+    VCL_CLASS(TCanvas, TPersistent)
+public:
+    TCanvas();
+    ~TCanvas() override;
+
+    // Owned by the canvas; changes apply to what is drawn next.
+    [[nodiscard]] TBrush* Brush() const { return FBrush.get(); }
+    [[nodiscard]] TPen* Pen() const { return FPen.get(); }
+    [[nodiscard]] TFont* Font() const { return FFont.get(); }
+
+    // Fills ARect with the brush (nothing with bsClear).
+    void FillRect(const TRect& ARect);
+    // A one-pixel frame inside ARect in the brush's colour.
+    void FrameRect(const TRect& ARect);
+    // A rectangle outlined with the pen and filled with the brush.
+    void Rectangle(int X1, int Y1, int X2, int Y2);
+    void Rectangle(const TRect& ARect) { Rectangle(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom); }
+    void Ellipse(int X1, int Y1, int X2, int Y2);
+    // A line from the pen position to (X, Y), which becomes the pen position; the end point itself
+    // is not drawn.
+    void MoveTo(int X, int Y);
+    void LineTo(int X, int Y);
+    [[nodiscard]] TPoint PenPos() const { return FPenPos; }
+    // Text (UTF-8) with its top-left corner at (X, Y), on the brush's colour unless the brush is
+    // bsClear.
+    void TextOut(int X, int Y, const std::string& AText);
+    // The same, clipped to ARect, which is filled with the brush first.
+    void TextRect(const TRect& ARect, int X, int Y, const std::string& AText);
+    // The size of AText in the canvas's font, in pixels.
+    [[nodiscard]] int TextWidth(const std::string& AText) const;
+    [[nodiscard]] int TextHeight(const std::string& AText) const;
+    // The canvas draws now.
+    [[nodiscard]] bool Drawing() const { return FTarget != nullptr; }
+
+private:
+    friend struct detail::TCanvasTarget; // attaches and detaches the painter
+
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TFont> FFont;
+    TPoint FPenPos;
+    detail::TCanvasTarget* FTarget = nullptr;
 };
 
 } // namespace vcl
