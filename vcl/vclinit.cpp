@@ -6,6 +6,7 @@
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/grids.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
@@ -99,6 +100,7 @@ void InitPlatform(int& argc, char** argv) {
     Application = new TApplication(nullptr);
     RegisterLayerClasses();
     RegisterCommandClasses();
+    RegisterGridsClasses();
 }
 
 void DonePlatform() {
