@@ -258,7 +258,8 @@ using Bare = std::remove_cvref_t<T>;
 template <class T>
 TValue ToValue(const T& V) {
     using B = Bare<T>;
-    if constexpr (std::is_same_v<B, bool> || std::is_same_v<B, std::string>)
+    if constexpr (std::is_same_v<B, bool> || std::is_same_v<B, std::string> ||
+                  std::is_same_v<B, TStringVector>)
         return TValue(V);
     else if constexpr (std::is_enum_v<B> || std::is_integral_v<B>)
         return TValue(static_cast<std::int64_t>(V));
@@ -292,6 +293,8 @@ T FromValue(const TValue& V) {
         return static_cast<B>(value);
     } else if constexpr (std::is_same_v<B, std::string>)
         return std::get<std::string>(V);
+    else if constexpr (std::is_same_v<B, TStringVector>)
+        return std::get<TStringVector>(V);
     else if constexpr (IsTSet<B>::value)
         return B::FromBits(static_cast<std::uint64_t>(std::get<std::int64_t>(V)));
     else if constexpr (std::is_pointer_v<B>)
@@ -314,6 +317,9 @@ void DescribeType(TPropInfo& Info) {
         Info.IntegerSigned = std::is_signed_v<IntegerOf<B>>;
     } else if constexpr (std::is_same_v<B, std::string>) {
         Info.Kind = TTypeKind::String;
+    } else if constexpr (std::is_same_v<B, TStringVector>) {
+        // A list of lines that the holder reads in a form of its own (a tree's nodes).
+        Info.Kind = TTypeKind::Strings;
     } else if constexpr (IsTSet<B>::value) {
         Info.Kind = TTypeKind::Set;
         Info.Enum = &TEnumTraits<typename IsTSet<B>::Element>::Info();
