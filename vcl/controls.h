@@ -238,6 +238,21 @@ public:
 
     void Loaded() override;
 
+    // Whether the control, focused, takes the key AShortCut (a key code with scShift/scCtrl/scAlt)
+    // itself, where the form's keyboard would give it elsewhere: Enter to the default button,
+    // Escape to the cancel button, a dialog key to a parent (a grid's open cell editor keeps
+    // Enter and Escape).
+    [[nodiscard]] virtual bool WantsKey(std::uint16_t AShortCut) const {
+        (void)AShortCut;
+        return false;
+    }
+    // A key that the form's keyboard offers the focused control and then each of its parents, once
+    // menus and action lists have not taken it: true when taken (a page control takes Ctrl+Tab).
+    virtual bool DialogKey(std::uint16_t AShortCut) {
+        (void)AShortCut;
+        return false;
+    }
+
     [[nodiscard]] virtual bool CanFocus() const;
     [[nodiscard]] bool Focused() const;
     virtual void SetFocus();

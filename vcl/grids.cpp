@@ -300,6 +300,10 @@ void TCustomGrid::SetEditorMode(bool AEditorMode) {
         view->OpenEditor();
 }
 
+bool TCustomGrid::WantsKey(std::uint16_t AShortCut) const {
+    return (AShortCut == VK_RETURN || AShortCut == VK_ESCAPE) && EditorMode();
+}
+
 void TCustomGrid::SetFixedColor(TColor AColor) {
     FFixedColor = AColor;
     PushLook();

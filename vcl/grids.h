@@ -150,6 +150,9 @@ public:
     // Draws the cell again.
     void InvalidateCell(int ACol, int ARow);
 
+    // The open cell editor keeps Enter and Escape from the form's default and cancel buttons.
+    [[nodiscard]] bool WantsKey(std::uint16_t AShortCut) const override;
+
     TSelectCellEvent OnSelectCell;
     TDrawCellEvent OnDrawCell;
     TGetEditEvent OnGetEditText;

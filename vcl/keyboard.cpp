@@ -105,6 +105,15 @@ bool TKeyboard::HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
     const TShortCut shortCut = ShortCutFromKeyEvent(AEvent);
     if (shortCut != 0 && form->IsShortCut(shortCut))
         return true;
+    if (shortCut != 0) {
+        TWinControl* focused = FindWinControl(AWidget);
+        if (focused != nullptr && focused->WantsKey(shortCut))
+            return false;
+        // Up from the focused control: Ctrl+Tab turns the page of the page control it is on.
+        for (TWinControl* c = focused; c != nullptr; c = c->Parent())
+            if (c->DialogKey(shortCut))
+                return true;
+    }
 
     const Qt::KeyboardModifiers mods = AEvent.modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier)

@@ -5,6 +5,7 @@
 #include "test_views_support.h"
 #include "vcl/grids.h"
 #include "vcl/grids_p.h"
+#include "vcl/stdctrls.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -322,6 +323,32 @@ TEST(StringGrid, ArrowsAndTabCloseTheEditorAndMove) {
     EXPECT_EQ(grid->Cells(1, 1), "a");
     EXPECT_EQ(grid->Cells(1, 2), "b");
     EXPECT_EQ(vt::FocusedControl(), grid);
+}
+
+// Enter and Escape close an open cell editor; only then do they reach the form's buttons.
+TEST(StringGrid, TheOpenEditorKeepsEnterAndEscapeFromTheFormsButtons) {
+    struct TButtons : TObject {
+        std::vector<std::string> Clicks;
+        void Ok(TObject* /*Sender*/) { Clicks.emplace_back("ok"); }
+        void Cancel(TObject* /*Sender*/) { Clicks.emplace_back("cancel"); }
+    } buttons;
+    const auto form = ReadForm("    Grid1: TStringGrid { Width = 400 Height = 200 Options = [goEditing] }\n"
+                               "    Ok1: TButton { Top = 250 Default = True }\n"
+                               "    Cancel1: TButton { Top = 280 Cancel = True }\n");
+    Found<TButton>(form.get(), "Ok1")->OnClick = TNotifyEvent::Bind<&TButtons::Ok>(&buttons);
+    Found<TButton>(form.get(), "Cancel1")->OnClick = TNotifyEvent::Bind<&TButtons::Cancel>(&buttons);
+    TStringGrid* grid = ShownGrid(*form);
+    vt::TypeText("가");
+    vt::PressKey(VK_RETURN);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "가");
+    vt::TypeText("나");
+    vt::PressKey(VK_ESCAPE);
+    EXPECT_EQ(grid->Cells(1, 1), "가");
+    EXPECT_TRUE(buttons.Clicks.empty());
+    vt::PressKey(VK_RETURN);
+    vt::PressKey(VK_ESCAPE);
+    EXPECT_EQ(buttons.Clicks, (std::vector<std::string>{"ok", "cancel"}));
 }
 
 // OnDrawCell draws on the canvas at the cell's rectangle, after the grid filled it and wrote its
