@@ -1,8 +1,8 @@
 """A private X desktop for one whole-program test.
 
-`Desktop` starts Xvfb (on a display it picks itself), a private D-Bus session and the openbox
-window manager, all with a private HOME, XDG_RUNTIME_DIR and XDG_CONFIG_HOME in a temporary
-folder.  Programs started through it (`Desktop.start`) get that environment, their process id
+`Desktop` starts Xvfb (on a display it picks itself), a private D-Bus session and a window
+manager (openbox; mutter or KWin if asked; or none), all with a private HOME, XDG_RUNTIME_DIR and
+XDG_CONFIG_HOME in a temporary folder.  Programs started through it (`Desktop.start`) get that environment, their process id
 is kept and their standard output and error are written to files.  Windows are found by the
 process id (`_NET_WM_PID` of the window manager's `_NET_CLIENT_LIST`), read (UTF-8 title,
 geometry, frame extents), driven with xdotool (focus, typing, keys, clicks) and closed the way
@@ -426,10 +426,37 @@ class Window:
         return self.desktop.wait_painted(self.id, timeout)
 
 
+WINDOW_MANAGERS = ("openbox", "mutter", "kwin")
+
+
+def window_manager_missing(kind):
+    """The programs that window manager `kind` needs and this machine lacks (empty: it can run)."""
+    needs = {"openbox": ["openbox"], "mutter": ["mutter"], "kwin": ["kwin_x11", "kglobalaccel5"]}[kind]
+    missing = [p for p in needs if not shutil.which(p)]
+    if kind == "kwin" and not missing and not _kwin_has_frames():
+        missing.append("kwin-style-breeze")
+    return missing
+
+
+def _kwin_has_frames():
+    # Without the Breeze decoration KWin draws no frame and no close box.
+    import glob
+
+    return bool(glob.glob("/usr/lib/*/qt5/plugins/org.kde.kdecoration2/*breeze*"))
+
+
 class Desktop:
-    """A private Xvfb + D-Bus + openbox desktop.  Use as a context manager or call close()."""
+    """A private Xvfb + D-Bus desktop with a window manager.  Use as a context manager or call close().
+
+    `window_manager`: True or "openbox" (the default), "mutter" (GNOME's, compositing), "kwin"
+    (KDE's, compositing), or False for none (then windows are never active and have no frames)."""
 
     def __init__(self, name="desktop", window_manager=True, width=SCREEN_WIDTH, height=SCREEN_HEIGHT):
+        if window_manager is True:
+            window_manager = "openbox"
+        if window_manager and window_manager not in WINDOW_MANAGERS:
+            raise ValueError(f"unknown window manager {window_manager!r}; one of {WINDOW_MANAGERS}")
+        self.window_manager = window_manager or None
         self.name = re.sub(r"[^A-Za-z0-9_.-]+", "_", name)
         self.width = width
         self.height = height
@@ -437,7 +464,7 @@ class Desktop:
         self.logs = os.path.join(self.artifacts, "logs")  # helpers' output, programs' stdout and stderr
         os.makedirs(self.logs, exist_ok=True)
         self.tmp = tempfile.mkdtemp(prefix="appshell-e2e-")
-        self._helpers = []  # (name, Popen) of Xvfb, dbus-daemon, openbox
+        self._helpers = []  # (name, Popen) of Xvfb, dbus-daemon, the window manager
         self._programs = []
         self._log_files = []
         self.display_name = None
@@ -445,7 +472,7 @@ class Desktop:
         self.env = None
         self._closed = False
         try:
-            self._start(window_manager)
+            self._start()
         except BaseException:
             self.close()
             raise
@@ -492,7 +519,7 @@ class Desktop:
             raise AssertionError(f"{what} did not start (exit status {popen.poll()}); see its log in {self.logs}")
         return data.split(b"\n", 1)[0].decode().strip()
 
-    def _start(self, window_manager):
+    def _start(self):
         home = os.path.join(self.tmp, "home")
         runtime = os.path.join(self.tmp, "runtime")
         config = os.path.join(home, ".config")
@@ -544,18 +571,50 @@ class Desktop:
         self._listening_on_root = False
         self._serial = 0
         self._probe_window = None
+        self._pings_answered = set()
+        # The barrier's questions to the owner of WM_Sn carry a time stamp of their own, which the
+        # answer repeats; it lies before the owner took the selection, so the owner refuses, but
+        # it answers.
+        self._selection_token = 0
+        self._selections_answered = set()
 
         base["DBUS_SESSION_BUS_ADDRESS"] = self._start_dbus(base)
 
         self.env = base
-        if window_manager:
-            self._spawn_helper("openbox", ["openbox", "--sm-disable"], base)
-            wait_until(self._window_manager_ready, 30, "openbox to manage the screen")
+        if self.window_manager:
+            self._start_window_manager(base)
         # The first synthetic key event makes the server copy the XTEST keyboard's map to the core
-        # keyboard, and openbox then drops and re-grabs its keys: a close key sent in that moment
-        # reaches the program instead.  Get it over with now, before any window exists.
+        # keyboard, and the window manager then drops and re-grabs its keys: a close key sent in
+        # that moment reaches the program instead.  Get it over with now, before any window exists.
         self.xdotool("key", "shift")
         self.sync()
+
+    def _start_window_manager(self, env):
+        kind = self.window_manager
+        missing = window_manager_missing(kind)
+        if missing:
+            raise AssertionError(f"window manager {kind} needs {', '.join(missing)} (scripts/install-deps)")
+        if kind == "openbox":
+            self._spawn_helper("openbox", ["openbox", "--sm-disable"], env)
+        elif kind == "mutter":
+            # No session manager, no Wayland; it finds its settings in memory (GSETTINGS_BACKEND).
+            self._spawn_helper("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], env)
+        else:
+            # KWin's keys (Alt+F4) are kglobalaccel's, which the private bus cannot start by itself.
+            self._spawn_helper("kglobalaccel", ["kglobalaccel5"], env)
+            wait_until(lambda: self._bus_has_name(env, "org.kde.kglobalaccel"), 30, "kglobalaccel5 on the bus")
+            self._spawn_helper("kwin", ["kwin_x11", "--replace"], env)
+        wait_until(self._window_manager_ready, 30, f"{kind} to manage the screen")
+
+    def _bus_has_name(self, env, name):
+        for what, popen in self._helpers:
+            if popen.poll() is not None:
+                raise AssertionError(f"{what} exited with {popen.returncode}; see its log in {self.logs}")
+        result = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+            env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=deadline_seconds(10))
+        return result.returncode == 0 and b"boolean true" in result.stdout
 
     def _start_dbus(self, env):
         """A private session bus with no service activation, so that nothing Qt asks for gets started
@@ -678,11 +737,26 @@ class Desktop:
 
     def window_ids(self, pid=None):
         """Managed top-level windows (the window manager's _NET_CLIENT_LIST), optionally only those
-        whose _NET_WM_PID is `pid`."""
-        clients = self._prop(self.root, "_NET_CLIENT_LIST", Xlib.Xatom.WINDOW) or []
+        whose _NET_WM_PID is `pid`.  Without a window manager: the mapped top-level windows that
+        are no pop-ups, bottom to top."""
+        if self.window_manager is None:
+            clients = self._mapped_top_levels()
+        else:
+            clients = self._prop(self.root, "_NET_CLIENT_LIST", Xlib.Xatom.WINDOW) or []
         if pid is None:
             return clients
         return [w for w in clients if self._prop(w, "_NET_WM_PID", Xlib.Xatom.CARDINAL) == [pid]]
+
+    def _mapped_top_levels(self):
+        found = []
+        for child in self.root.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+            except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+                continue
+            if not attributes.override_redirect and attributes.map_state == Xlib.X.IsViewable:
+                found.append(child.id)
+        return found
 
     def popup_ids(self, pid=None):
         """Mapped override-redirect children of the root window (pop-ups), bottom to top,
@@ -805,6 +879,18 @@ class Desktop:
         if self._wm_check_window() is not None:
             self._sync_window_manager(timeout)
 
+    def _pump_events(self):
+        """Takes every event waiting on the harness's own connection: the answers to pings and to
+        the window-manager barrier's selection questions are noted, everything else is dropped."""
+        protocols, ping = self.atom("WM_PROTOCOLS"), self.atom("_NET_WM_PING")
+        while self.display.pending_events():
+            event = self.display.next_event()
+            if event.type == Xlib.X.ClientMessage and event.client_type == protocols and event.data[1][0] == ping:
+                self._pings_answered.add(event.data[1][1])
+            elif (event.type == Xlib.X.SelectionNotify and self._probe_window is not None
+                  and getattr(event.requestor, "id", event.requestor) == self._probe_window.id):
+                self._selections_answered.add(event.time)
+
     def _ping(self, wid, timeout):
         # The program answers by sending the message back to the root window, where we listen.
         if not self._listening_on_root:
@@ -819,11 +905,10 @@ class Desktop:
         self.display.flush()
 
         def answered():
-            while self.display.pending_events():
-                reply = self.display.next_event()
-                if (reply.type == Xlib.X.ClientMessage and reply.client_type == protocols
-                        and reply.data[1][0] == ping and reply.data[1][1] == token):
-                    return True
+            self._pump_events()
+            if token in self._pings_answered:
+                self._pings_answered.discard(token)
+                return True
             return False
 
         wait_until(answered, timeout, f"the program of window 0x{int(wid):x} to answer a ping")
@@ -833,25 +918,37 @@ class Desktop:
         return check[0] if check else None
 
     def _sync_window_manager(self, timeout):
-        # The window manager sets _NET_FRAME_EXTENTS on an unmapped window that asks for it; the
-        # answer comes after everything queued for it before the question.
+        # Two questions that a window manager answers once it has handled everything queued for it
+        # before them: _NET_FRAME_EXTENTS, which it sets on an unmapped window that asks for it
+        # (openbox, mutter; KWin 5.27 never answers), and a conversion of the WM_Sn selection it
+        # owns, which it answers if only to refuse (mutter, KWin; openbox never answers).  The first
+        # answer to either is the barrier.
         if self._probe_window is None:
             self._probe_window = self.root.create_window(-10, -10, 1, 1, 0, self.display.screen().root_depth)
-        # A question sent while openbox is still starting can go to nobody: ask again now and then
-        # (an answer to a later question still comes after everything before the first).
+        probe = self._probe_window
+        # A question sent while the window manager is still starting can go to nobody: ask again now
+        # and then (an answer to a later question still comes after everything before the first).
         extents = self.atom("_NET_FRAME_EXTENTS")
-        self._probe_window.delete_property(extents)
-        event = Xlib.protocol.event.ClientMessage(window=self._probe_window,
-                                                  client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
+        probe.delete_property(extents)
+        event = Xlib.protocol.event.ClientMessage(window=probe, client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
                                                   data=(32, [0, 0, 0, 0, 0]))
         mask = Xlib.X.SubstructureRedirectMask | Xlib.X.SubstructureNotifyMask
+        selection = self.atom(f"WM_S{self.display.get_default_screen()}")
         asked = [0.0]
+        tokens = set()
+        self._pump_events()
+        self._selections_answered.clear()  # answers to earlier barriers' questions
 
         def answered():
-            if self._prop(self._probe_window, "_NET_FRAME_EXTENTS") is not None:
+            self._pump_events()
+            if self._prop(probe, "_NET_FRAME_EXTENTS") is not None or tokens & self._selections_answered:
                 return True
             if time.monotonic() - asked[0] > 0.5:
                 self.root.send_event(event, event_mask=mask)
+                self._selection_token = self._selection_token % 0xFFFF + 1
+                tokens.add(self._selection_token)
+                probe.convert_selection(selection, self.atom("TIMESTAMP"), self.atom("_APPSHELL_E2E_BARRIER"),
+                                        self._selection_token)
                 self.display.flush()
                 asked[0] = time.monotonic()
             return False
@@ -968,7 +1065,9 @@ class Desktop:
         if x1 <= x0 or y1 <= y0:
             raise ValueError(f"region ({x}, {y}, {width}, {height}) is off the screen")
         w, h = x1 - x0, y1 - y0
-        reply = self.root.get_image(x0, y0, w, h, Xlib.X.ZPixmap, 0xFFFFFFFF)
+        return self._image(self.root.get_image(x0, y0, w, h, Xlib.X.ZPixmap, 0xFFFFFFFF), w, h)
+
+    def _image(self, reply, w, h):
         data = reply.data if isinstance(reply.data, bytes) else bytes(reply.data)
         if len(data) != w * h * 4:
             raise AssertionError(f"unexpected image format: {len(data)} bytes for {w}x{h} at depth {reply.depth}")
@@ -978,6 +1077,35 @@ class Desktop:
         else:  # X, R, G, B
             rgb[0::3], rgb[1::3], rgb[2::3] = data[1::4], data[2::4], data[3::4]
         return Image(w, h, rgb)
+
+    def compositing(self):
+        """Whether a compositing manager draws the screen (mutter, KWin): a window then shows a
+        moment after it is drawn, and the screen may show something else than the window holds."""
+        owner = self.display.get_selection_owner(self.atom(f"_NET_WM_CM_S{self.display.get_default_screen()}"))
+        return getattr(owner, "id", owner) not in (0, None)
+
+    def grab_contents(self, wid):
+        """An Image of what the window's client area holds (under a compositing manager, the window's
+        own picture, whatever the screen shows of it)."""
+        geometry = self._window(wid).get_geometry()
+        return self._image(self._window(wid).get_image(0, 0, geometry.width, geometry.height, Xlib.X.ZPixmap,
+                                                       0xFFFFFFFF), geometry.width, geometry.height)
+
+    def _shown_whole(self, wid):
+        """The window's client area lies on the screen and no managed window above it overlaps it."""
+        client = self.client_geometry(wid)
+        if not Rect(0, 0, self.width, self.height).contains(client):
+            return False
+        stacking = self._prop(self.root, "_NET_CLIENT_LIST_STACKING", Xlib.Xatom.WINDOW) or []
+        if int(wid) not in stacking:
+            return True
+        for other in stacking[stacking.index(int(wid)) + 1:]:
+            if not self.window_viewable(other):
+                continue
+            o = self.outer_geometry(other)
+            if o.x < client.right and client.x < o.right and o.y < client.bottom and client.y < o.bottom:
+                return False
+        return True
 
     def grab_window(self, wid, outer=True):
         """An Image of the window as it shows on screen, with its frame when `outer`."""
@@ -990,11 +1118,27 @@ class Desktop:
 
     def wait_painted(self, wid, timeout=10, settle=0.15):
         """Waits until the window's client area is not one flat colour and has stopped changing
-        (two grabs `settle` seconds apart are equal).  Returns the last Image."""
+        (two grabs `settle` seconds apart are equal).  Returns the last Image.
+
+        Under a compositing manager, what counts is the window's own picture, and the wait goes on
+        until the screen shows it (where the screen can show it whole: no other window over it, not
+        off the screen's edge): such a manager shows a new window a moment after it is mapped, over
+        a wallpaper that is no flat colour."""
         last = [None]
+        compositing = self.compositing()
 
         def steady():
             image = self.grab_window(wid, outer=False)
+            if compositing:
+                try:
+                    own = self.grab_contents(wid)
+                except (Xlib.error.BadMatch, Xlib.error.BadDrawable, Xlib.error.BadWindow):
+                    return None  # not viewable (yet): the window manager has not mapped it
+                if own.rgb != image.rgb and self._shown_whole(wid):
+                    last[0] = None
+                    time.sleep(settle)
+                    return None
+                image = own
             previous, last[0] = last[0], image
             if image.is_blank():
                 return None
@@ -1017,12 +1161,14 @@ class DesktopTestCase(unittest.TestCase):
     screenshot of the whole screen, "<Class>.<test>.last.png", in the artifacts folder when it ends
     (passed or failed) before the desktop is torn down."""
 
-    window_manager = True
+    window_manager = True  # or "mutter", "kwin", False (see Desktop)
+    screen_size = (SCREEN_WIDTH, SCREEN_HEIGHT)
 
     def setUp(self):
         super().setUp()
         name = f"{type(self).__name__}.{self._testMethodName}"
-        self.desktop = Desktop(name=name, window_manager=self.window_manager)
+        width, height = self.screen_size
+        self.desktop = Desktop(name=name, window_manager=self.window_manager, width=width, height=height)
         self.addCleanup(self.desktop.close)
         self.addCleanup(self._last_screenshot, name)
 

@@ -10,7 +10,9 @@ import subprocess
 import zlib
 
 import desktop
-from desktop import Desktop, DesktopTestCase, DeadlineExceeded, Rect, program_from_env
+import wayland
+from desktop import (WINDOW_MANAGERS, Desktop, DesktopTestCase, DeadlineExceeded, Rect, program_from_env,
+                     window_manager_missing)
 
 TITLE = "한글 창"
 CLIENT_SIZE = (400, 160)
@@ -221,6 +223,61 @@ class ProbeWindowTest(DesktopTestCase):
         self.assertEqual(rgb, image.rgb)
         client = win.geometry()
         self.assertEqual(image.crop(*client).rgb, win.grab(outer=False).rgb)
+
+
+class OtherDesktopsTest(DesktopTestCase):
+    """The harness on the other desktops it offers: each window manager, and weston."""
+
+    window_manager = False
+
+    def test_every_window_manager_frames_answers_the_barrier_and_closes(self):
+        # mutter shows a window a moment after it is mapped, over a gradient wallpaper, and KWin
+        # never answers _NET_REQUEST_FRAME_EXTENTS: the paint wait and the barrier must hold there.
+        probe = program_from_env()
+        for kind in WINDOW_MANAGERS:
+            with self.subTest(window_manager=kind):
+                if window_manager_missing(kind):
+                    self.skipTest(f"{kind} needs {window_manager_missing(kind)}")
+                with Desktop(name=f"harness-{kind}", window_manager=kind) as d:
+                    self.assertEqual(d.window_manager, kind)
+                    app = d.start([probe], name=f"probe-{kind}")
+                    win = app.wait_window(title=TITLE)
+                    image = win.wait_painted()
+                    self.assertEqual((image.width, image.height), CLIENT_SIZE)
+                    self.assertFalse(image.crop(*BUTTON).is_blank(), "the button is not drawn")
+                    # What the wait returned is what the screen shows, not what it showed before.
+                    self.assertEqual(image.rgb, win.grab(outer=False).rgb)
+                    self.assertGreater(win.frame_extents()[2], 0, "no title bar")
+                    win.sync()
+                    d.sync()
+                    d.screenshot(f"probe-{kind}")
+                    win.activate()
+                    d.key("alt+F4")
+                    self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_weston_shows_a_wayland_window_that_takes_a_click_and_an_xwayland_one(self):
+        if wayland.missing():
+            self.skipTest(f"weston needs {wayland.missing()}")
+        weston = wayland.Weston(self.desktop, xwayland=True)
+        probe = program_from_env()
+        app = self.start([probe], name="probe-wayland", env=weston.env(native=True))
+        surface = weston.wait_surface(title=TITLE, pid=app.pid)
+        # On Wayland Qt draws the frame itself: the window's opaque part is its client area.
+        self.assertEqual((surface.client.width, surface.client.height), CLIENT_SIZE)
+        self.assertTrue(surface.rect.contains(surface.client))
+        image = weston.wait_steady(surface.client)
+        self.assertFalse(image.crop(*BUTTON).is_blank(), "the button is not drawn")
+        self.desktop.screenshot("probe-weston")
+        weston.click(surface.client.x + BUTTON.x + BUTTON.width // 2, surface.client.y + BUTTON.y + BUTTON.height // 2)
+        self.assertEqual(app.wait_exit(), 3, app.describe())
+
+        # An X program reaches weston through XWayland, where its windows are X windows.
+        app = self.start([probe], name="probe-xwayland", env={**weston.env(native=False), "QT_QPA_PLATFORM": "xcb"})
+        surface = weston.wait_surface(title=TITLE)
+        self.assertIsNone(surface.app_id)
+        windows = desktop.wait_until(lambda: weston.x_window_ids(app.pid), 10, "the probe's window on XWayland")
+        self.assertEqual([weston.x_title(w) for w in windows], [TITLE])
+        app.kill()
 
 
 class TeardownTest(DesktopTestCase):
