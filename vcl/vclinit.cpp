@@ -8,6 +8,7 @@
 #include "vcl/forms.h"
 #include "vcl/grids.h"
 #include "vcl/menus.h"
+#include "vcl/startup_p.h"
 #include "vcl/stdctrls.h"
 
 #include <QApplication>
@@ -89,10 +90,12 @@ void InitPlatform(int& argc, char** argv) {
         return;
     std::jthread fonts; // joined before the first window (the end of this function)
     if (qApp == nullptr) {
+        detail::PreferX11(argc, argv);
         fonts = StartReadingFontConfiguration();
         // The menu bar stays inside the window it belongs to, also where a desktop offers a
         // global menu.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+        const detail::TPlatformStart start(argc > 0 ? argv[0] : nullptr);
         OwnedQtApplication = new QApplication(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);

@@ -8,6 +8,11 @@ namespace vcl {
 // registers the layer's classes. Call once, before anything else of the layer, and before the
 // program starts threads of its own: like Qt when it starts, it sets the C locale from the
 // environment and changes the environment.
+//
+// Where both an X display and a Wayland compositor are named and the user chose no platform
+// (QT_QPA_PLATFORM, -platform), X11 is tried first (it sets QT_QPA_PLATFORM to "xcb;wayland").
+// When no platform starts (no display, a display with no server, an unknown platform), it prints
+// one line on standard error that says why and ends the process with exit code 1.
 void InitPlatform(int& argc, char** argv);
 // Destroys the Application object (and what it still owns), then the Qt application.
 void DonePlatform();
