@@ -4,10 +4,13 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -182,6 +185,88 @@ void TPlatformStart::Handler(QtMsgType AType, const QMessageLogContext& AContext
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+// --- Hangul ------------------------------------------------------------------------------------
+
+namespace {
+
+// fontconfig's interface, as its header declares it; the library is Qt's, reached through dlsym
+// so that the layer does not link it.
+struct FcFontSet {
+    int nfont;
+    int sfont;
+    void** fonts;
+};
+using FcCharSetCreateFn = void* (*)();
+using FcCharSetAddCharFn = int (*)(void*, unsigned int);
+using FcCharSetDestroyFn = void (*)(void*);
+using FcPatternCreateFn = void* (*)();
+using FcPatternAddCharSetFn = int (*)(void*, const char*, const void*);
+using FcPatternDestroyFn = void (*)(void*);
+using FcObjectSetCreateFn = void* (*)();
+using FcObjectSetAddFn = int (*)(void*, const char*);
+using FcObjectSetDestroyFn = void (*)(void*);
+using FcFontListFn = FcFontSet* (*)(void*, void*, void*);
+using FcFontSetDestroyFn = void (*)(FcFontSet*);
+
+template <class F>
+F Symbol(const char* AName) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym returns a data pointer
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, AName));
+}
+
+// Whether some installed face covers every one of AChars; true where fontconfig cannot be asked.
+bool SomeFontCovers(std::initializer_list<char32_t> AChars) {
+    const auto charSetCreate = Symbol<FcCharSetCreateFn>("FcCharSetCreate");
+    const auto charSetAddChar = Symbol<FcCharSetAddCharFn>("FcCharSetAddChar");
+    const auto charSetDestroy = Symbol<FcCharSetDestroyFn>("FcCharSetDestroy");
+    const auto patternCreate = Symbol<FcPatternCreateFn>("FcPatternCreate");
+    const auto patternAddCharSet = Symbol<FcPatternAddCharSetFn>("FcPatternAddCharSet");
+    const auto patternDestroy = Symbol<FcPatternDestroyFn>("FcPatternDestroy");
+    const auto objectSetCreate = Symbol<FcObjectSetCreateFn>("FcObjectSetCreate");
+    const auto objectSetAdd = Symbol<FcObjectSetAddFn>("FcObjectSetAdd");
+    const auto objectSetDestroy = Symbol<FcObjectSetDestroyFn>("FcObjectSetDestroy");
+    const auto fontList = Symbol<FcFontListFn>("FcFontList");
+    const auto fontSetDestroy = Symbol<FcFontSetDestroyFn>("FcFontSetDestroy");
+    if (charSetCreate == nullptr || charSetAddChar == nullptr || charSetDestroy == nullptr ||
+        patternCreate == nullptr || patternAddCharSet == nullptr || patternDestroy == nullptr ||
+        objectSetCreate == nullptr || objectSetAdd == nullptr || objectSetDestroy == nullptr ||
+        fontList == nullptr || fontSetDestroy == nullptr)
+        return true;
+
+    void* chars = charSetCreate();
+    for (const char32_t c : AChars)
+        charSetAddChar(chars, static_cast<unsigned int>(c));
+    void* pattern = patternCreate();
+    patternAddCharSet(pattern, "charset", chars); // the pattern keeps a reference of its own
+    charSetDestroy(chars);
+    void* objects = objectSetCreate();
+    objectSetAdd(objects, "family");
+    // A listing matches the faces whose character set holds the pattern's.
+    FcFontSet* faces = fontList(nullptr, pattern, objects);
+    const bool covered = faces == nullptr || faces->nfont > 0;
+    if (faces != nullptr)
+        fontSetDestroy(faces);
+    objectSetDestroy(objects);
+    patternDestroy(pattern);
+    return covered;
+}
+
+} // namespace
+
+void WarnWithoutHangulFont(const std::string& AProgram) {
+    // Syllables of the program's own texts: 확인, 취소, 로그인, 예, 아니요.
+    if (SomeFontCovers({U'확', U'인', U'취', U'소', U'로', U'그', U'예', U'아', U'니', U'요'}))
+        return;
+    // The English line too: where Korean cannot be drawn, it may not be read on a terminal either.
+    std::fprintf(stderr,
+                 "%s: 경고: 한글을 그릴 글꼴이 없어 한국어 글자가 네모로 보입니다. fonts-nanum 꾸러미를 "
+                 "설치하십시오 (예: sudo apt install fonts-nanum).\n"
+                 "%s: warning: no installed font covers Hangul, so Korean text shows as boxes; install "
+                 "the package fonts-nanum (for example: sudo apt install fonts-nanum).\n",
+                 AProgram.c_str(), AProgram.c_str());
+    std::fflush(stderr);
 }
 
 } // namespace vcl::detail

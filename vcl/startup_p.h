@@ -1,5 +1,6 @@
 // Private: what InitPlatform does around the start of Qt's platform: the choice of platform where
-// the user made none, and a start that fails with a message that says why.
+// the user made none, a start that fails with a message that says why, and the check for a font
+// that draws Hangul.
 #pragma once
 
 #include <QtGlobal>
@@ -28,6 +29,9 @@ public:
 private:
     static void Handler(QtMsgType AType, const QMessageLogContext& AContext, const QString& AText);
 };
+
+// Prints a warning on standard error when no installed font draws the program's Hangul texts.
+void WarnWithoutHangulFont(const std::string& AProgram);
 
 // The program's name for messages: its file name without the folder.
 std::string ProgramName(const char* AArgv0);

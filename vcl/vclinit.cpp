@@ -88,7 +88,8 @@ void RegisterLayerClasses() {
 void InitPlatform(int& argc, char** argv) {
     if (Application != nullptr)
         return;
-    std::jthread fonts; // joined before the first window (the end of this function)
+    const std::string program = detail::ProgramName(argc > 0 ? argv[0] : nullptr);
+    std::jthread fonts; // joined before the first window (below)
     if (qApp == nullptr) {
         detail::PreferX11(argc, argv);
         fonts = StartReadingFontConfiguration();
@@ -98,6 +99,9 @@ void InitPlatform(int& argc, char** argv) {
         const detail::TPlatformStart start(argc > 0 ? argv[0] : nullptr);
         OwnedQtApplication = new QApplication(argc, argv);
     }
+    if (fonts.joinable())
+        fonts.join();
+    detail::WarnWithoutHangulFont(program);
     QApplication::setQuitOnLastWindowClosed(false);
     LoadQtTexts();
     Application = new TApplication(nullptr);

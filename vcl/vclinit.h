@@ -12,7 +12,8 @@ namespace vcl {
 // Where both an X display and a Wayland compositor are named and the user chose no platform
 // (QT_QPA_PLATFORM, -platform), X11 is tried first (it sets QT_QPA_PLATFORM to "xcb;wayland").
 // When no platform starts (no display, a display with no server, an unknown platform), it prints
-// one line on standard error that says why and ends the process with exit code 1.
+// one line on standard error that says why and ends the process with exit code 1. Without an
+// installed font for Hangul it prints a warning, and goes on.
 void InitPlatform(int& argc, char** argv);
 // Destroys the Application object (and what it still owns), then the Qt application.
 void DonePlatform();

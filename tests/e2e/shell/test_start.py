@@ -1,5 +1,6 @@
 """How the real program starts, and fails to: a start with no display to reach says why in one line
-and ends with 1 (no abort, no core).
+and ends with 1 (no abort, no core); without a font for Hangul it warns (in Korean and in English,
+naming fonts-nanum) and still works.
 """
 
 import os
@@ -9,8 +10,8 @@ import tempfile
 import unittest
 
 import desktop
-from desktop import deadline_seconds
-from shellkit import program
+from desktop import DesktopTestCase, deadline_seconds
+from shellkit import StoreMixin, log_in, program, wait_login
 
 
 def free_display_number():
@@ -63,6 +64,34 @@ class WithoutDisplayTest(unittest.TestCase):
                     self.assertIn(text, lines[0])
                 self.assertNotIn("Reinstalling", stderr)
                 self.assertFalse([f for f in left if f.startswith("core")], left)
+
+
+class HangulFontTest(StoreMixin, DesktopTestCase):
+    def test_without_a_font_for_hangul_it_warns_and_still_works(self):
+        # A configuration that rejects every face for Korean, as on a machine with none installed.
+        config = os.path.join(self.desktop.tmp, "fonts.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("""<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><pattern><patelt name="lang"><string>ko</string></patelt></pattern></rejectfont></selectfont>
+</fontconfig>
+""")
+        with_font = self.start_shell(name="with-font")
+        wait_login(with_font).close()
+        self.assertEqual(with_font.wait_exit(), 0, with_font.describe())
+        self.assertNotIn("fonts-nanum", with_font.stderr())
+
+        app = self.start_shell(env={"FONTCONFIG_FILE": config}, name="without-font")
+        stderr = app.wait_output("fonts-nanum", stream="stderr").string
+        self.assertIn("appshell: 경고: 한글을 그릴 글꼴이 없어", stderr)
+        self.assertIn("appshell: warning: no installed font covers Hangul", stderr)
+        self.assertEqual(stderr.count("fonts-nanum"), 4, stderr)  # two lines, each naming it twice
+        main = log_in(self.desktop, app)
+        main.screenshot("main-without-hangul-font")
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
 
 
 if __name__ == "__main__":
