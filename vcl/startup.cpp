@@ -1,6 +1,10 @@
 #include "vcl/startup_p.h"
+#include "vcl/vclinit.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QIcon>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QString>
 
@@ -15,7 +19,20 @@
 #include <utility>
 #include <vector>
 
-namespace vcl::detail {
+namespace vcl {
+
+namespace {
+TProgramIdentity& Identity() {
+    static TProgramIdentity identity;
+    return identity;
+}
+} // namespace
+
+void SetProgramIdentity(TProgramIdentity AIdentity) {
+    Identity() = std::move(AIdentity);
+}
+
+namespace detail {
 
 namespace {
 
@@ -269,4 +286,24 @@ void WarnWithoutHangulFont(const std::string& AProgram) {
     std::fflush(stderr);
 }
 
-} // namespace vcl::detail
+// --- Identity ------------------------------------------------------------------------------------
+
+void ApplyProgramIdentity() {
+    const TProgramIdentity& identity = Identity();
+    const QString id = QString::fromStdString(identity.ApplicationId);
+    // Task bars and Wayland compositors match windows to the desktop entry by it.
+    if (!id.isEmpty())
+        QGuiApplication::setDesktopFileName(id);
+    QIcon builtIn;
+    for (const std::span<const unsigned char> picture : identity.IconPictures) {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(picture.data(), static_cast<uint>(picture.size()), "PNG"))
+            builtIn.addPixmap(pixmap);
+    }
+    const QIcon icon = id.isEmpty() ? builtIn : QIcon::fromTheme(id, builtIn);
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+}
+
+} // namespace detail
+} // namespace vcl

@@ -1,6 +1,6 @@
 // Private: what InitPlatform does around the start of Qt's platform: the choice of platform where
-// the user made none, a start that fails with a message that says why, and the check for a font
-// that draws Hangul.
+// the user made none, a start that fails with a message that says why, the check for a font that
+// draws Hangul, and the program's identity on the desktop.
 #pragma once
 
 #include <QtGlobal>
@@ -32,6 +32,9 @@ private:
 
 // Prints a warning on standard error when no installed font draws the program's Hangul texts.
 void WarnWithoutHangulFont(const std::string& AProgram);
+
+// The desktop file name and the window icon of SetProgramIdentity, once the Qt application exists.
+void ApplyProgramIdentity();
 
 // The program's name for messages: its file name without the folder.
 std::string ProgramName(const char* AArgv0);

@@ -102,6 +102,7 @@ void InitPlatform(int& argc, char** argv) {
     if (fonts.joinable())
         fonts.join();
     detail::WarnWithoutHangulFont(program);
+    detail::ApplyProgramIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
     LoadQtTexts();
     Application = new TApplication(nullptr);

@@ -2,7 +2,24 @@
 // registration of every vcl class with the class registry.
 #pragma once
 
+#include <span>
+#include <string>
+#include <vector>
+
 namespace vcl {
+
+// What the desktop knows the program by.
+struct TProgramIdentity {
+    // The reverse-DNS application id: the name of its desktop entry (without ".desktop"), by which
+    // task bars and Wayland compositors match its windows to the entry, and of its icon in the
+    // icon theme. Empty: none.
+    std::string ApplicationId;
+    // The window icon where the icon theme has none by that name: PNG files, one for each size.
+    // Not owned; they must outlive the platform (pictures compiled into the program).
+    std::vector<std::span<const unsigned char>> IconPictures;
+};
+// Call before InitPlatform, which gives every window that icon.
+void SetProgramIdentity(TProgramIdentity AIdentity);
 
 // Creates the Qt application (argc and argv must outlive it), the Application object and
 // registers the layer's classes. Call once, before anything else of the layer, and before the
