@@ -1,4 +1,4 @@
-// Colours, fonts and the small geometry types that controls use.
+// Colours, fonts, pictures and the small geometry types that controls use.
 #pragma once
 
 #include "vcl/classes.h"
@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vcl {
 
@@ -243,6 +245,44 @@ private:
     std::unique_ptr<TFont> FFont;
     TPoint FPenPos;
     detail::TCanvasTarget* FTarget = nullptr;
+};
+
+// One picture in the layer's text form (see imglist.h) with the size of its rows: a header line,
+// its palette, then its rows, all of one length. A text that breaks the rules, or holds more than
+// one picture, is refused as a whole with ETextLineError naming the line ("Picture line 7: ..."),
+// and the picture stays as it was. OnChange fires after every change.
+class TPicture : public TPersistent {
+    VCL_CLASS(TPicture, TPersistent)
+public:
+    // AWhat names the picture in messages: the property that holds it ("Picture", "Glyph").
+    explicit TPicture(std::string AWhat = "Picture");
+
+    [[nodiscard]] int Width() const { return FWidth; }
+    [[nodiscard]] int Height() const { return FHeight; }
+    [[nodiscard]] bool Empty() const { return FWidth == 0; }
+    // The name its header gives ("picture logo" names it "logo"), for readers.
+    [[nodiscard]] const std::string& Name() const { return FName; }
+    // The text it was read from, one string a line; none for no picture.
+    [[nodiscard]] const std::vector<std::string>& Lines() const { return FLines; }
+    // Reads the picture of ALines; blank lines only (or none) leave no picture.
+    void SetLines(std::vector<std::string> ALines);
+    // The same for a text whose lines are separated by '\n'.
+    void LoadFromText(std::string_view AText);
+    void Clear() { SetLines({}); }
+    // The colour of a pixel as 0xAARRGGBB (alpha 0 is transparent); 0 outside the picture.
+    [[nodiscard]] std::uint32_t Pixel(int X, int Y) const;
+
+    void Assign(const TPersistent* ASource) override;
+
+    TNotifyEvent OnChange;
+
+private:
+    std::string FWhat;
+    std::vector<std::string> FLines;
+    std::string FName;
+    int FWidth = 0;
+    int FHeight = 0;
+    std::vector<std::uint32_t> FPixels;
 };
 
 } // namespace vcl

@@ -1,4 +1,4 @@
-// Private: fonts and colours as Qt sees them.
+// Private: fonts, colours and pictures as Qt sees them.
 #pragma once
 
 #include "vcl/graphics.h"
@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
 
 namespace vcl::detail {
 
@@ -16,5 +17,7 @@ QFont ToQFont(const TFont& AFont);
 QColor ToQColor(TColor AColor);
 // The palette role a system colour stands for, or -1 for an explicit colour.
 int PaletteRoleOf(TColor AColor);
+// The picture's pixels, with their transparency; a null pixmap for an empty picture.
+QPixmap ToQPixmap(const TPicture& APicture);
 
 } // namespace vcl::detail

@@ -1,14 +1,15 @@
 #include "vcl/imglist.h"
 
 #include "vcl/imglist_p.h"
+#include "vcl/picturetext_p.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
 #include <algorithm>
-#include <array>
 #include <optional>
+#include <utility>
 
 namespace vcl {
 
@@ -52,130 +53,6 @@ QIcon IconOf(const TCustomImageList* AList, int AIndex) {
     return TImageListCache::Icon(AList, AIndex);
 }
 } // namespace detail
-
-namespace {
-
-[[noreturn]] void PictureError(std::size_t ALine, const std::string& AReason) {
-    throw ETextLineError(Format("Pictures line %d: %s", static_cast<int>(ALine + 1), AReason),
-                         static_cast<int>(ALine));
-}
-
-bool IsBlank(std::string_view S) {
-    return std::all_of(S.begin(), S.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
-
-std::string_view TrimRight(std::string_view S) {
-    while (!S.empty() && (S.back() == ' ' || S.back() == '\t' || S.back() == '\r'))
-        S.remove_suffix(1);
-    return S;
-}
-
-// Rows hold no spaces, so "picture" followed by a space or nothing cannot be a row.
-bool IsHeader(std::string_view S) {
-    S = TrimRight(S);
-    return S == "picture" || S.starts_with("picture ");
-}
-
-bool IsPaletteChar(char C) {
-    return C > ' ' && C <= '~';
-}
-
-std::optional<std::uint32_t> ParseColour(std::string_view S) {
-    if (S == "none")
-        return 0u;
-    if (S.size() != 7 || S[0] != '#')
-        return std::nullopt;
-    std::uint32_t rgb = 0;
-    for (char c : S.substr(1)) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        rgb = rgb * 16 + static_cast<std::uint32_t>(digit);
-    }
-    return 0xFF000000u | rgb;
-}
-
-// Reads every picture of ALines; throws EConvertError at the first fault.
-std::vector<std::vector<std::uint32_t>> ParsePictures(const std::vector<std::string>& ALines, int AWidth,
-                                                      int AHeight) {
-    std::vector<std::vector<std::uint32_t>> images;
-    std::size_t i = 0;
-    const std::size_t n = ALines.size();
-    while (i < n) {
-        const std::string_view header = TrimRight(ALines[i]);
-        if (header.empty()) {
-            ++i;
-            continue;
-        }
-        if (!IsHeader(header))
-            PictureError(i, "a picture begins with a line \"picture [name]\"");
-        const std::size_t headerLine = i++;
-
-        std::array<std::optional<std::uint32_t>, 128> palette{};
-        while (i < n) {
-            const std::string_view line = TrimRight(ALines[i]);
-            if (line.size() < 4 || line.substr(1, 3) != " = ")
-                break;
-            if (!IsPaletteChar(line[0]))
-                PictureError(i, "a palette character is printable and not a space");
-            const auto key = static_cast<unsigned char>(line[0]);
-            if (palette[key])
-                PictureError(i, Format("palette character '%s' is given twice", line.substr(0, 1)));
-            const auto colour = ParseColour(line.substr(4));
-            if (!colour)
-                PictureError(i, R"(a palette colour is "none" or "#RRGGBB")");
-            palette[key] = colour;
-            ++i;
-        }
-
-        std::vector<std::uint32_t> pixels;
-        pixels.reserve(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight));
-        for (int row = 0; row < AHeight; ++row, ++i) {
-            if (i >= n || IsBlank(ALines[i]) || IsHeader(ALines[i]))
-                PictureError(i < n ? i : headerLine,
-                             Format("the picture has %d rows, %d expected", row, AHeight));
-            const std::string_view line = TrimRight(ALines[i]);
-            if (static_cast<int>(line.size()) != AWidth)
-                PictureError(
-                    i, Format("a row has %d characters, %d expected", static_cast<int>(line.size()), AWidth));
-            for (char c : line) {
-                const auto key = static_cast<unsigned char>(c);
-                if (key >= palette.size() || !palette[key])
-                    PictureError(i, Format("'%s' is not in the picture's palette", std::string(1, c)));
-                pixels.push_back(*palette[key]);
-            }
-        }
-        if (i < n && !IsBlank(ALines[i]) && !IsHeader(ALines[i]))
-            PictureError(i, Format("the picture has more than %d rows", AHeight));
-        images.push_back(std::move(pixels));
-    }
-    return images;
-}
-
-std::vector<std::string> SplitLines(std::string_view AText) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= AText.size()) {
-        const std::size_t end = AText.find('\n', start);
-        std::string_view line =
-            AText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-} // namespace
 
 TChangeLink::~TChangeLink() {
     if (FSender != nullptr)
@@ -237,7 +114,11 @@ void TCustomImageList::PicturesChanged(TObject* /*Sender*/) {
 // they came from stay as they were.
 void TCustomImageList::Read(int AWidth, int AHeight) {
     try {
-        FImages = ParsePictures(FPictures->Lines(), AWidth, AHeight);
+        std::vector<std::vector<std::uint32_t>> images;
+        for (detail::TPictureData& picture :
+             detail::ParsePictureText(FPictures->Lines(), AWidth, AHeight, "Pictures"))
+            images.push_back(std::move(picture.Pixels));
+        FImages = std::move(images);
     } catch (...) {
         if (FPictures->Lines() != FGoodLines) {
             FReverting = true;
@@ -253,8 +134,8 @@ void TCustomImageList::Read(int AWidth, int AHeight) {
 }
 
 int TCustomImageList::AddPicture(std::string_view AText) {
-    const std::vector<std::string> added = SplitLines(AText);
-    if (ParsePictures(added, Width(), Height()).empty())
+    const std::vector<std::string> added = detail::SplitPictureText(AText);
+    if (detail::ParsePictureText(added, Width(), Height(), "Pictures").empty())
         throw EConvertError("Pictures: no picture in the text");
     const int first = Count();
     std::vector<std::string> lines = FPictures->Lines();
