@@ -314,4 +314,11 @@ void TRadioGroup::AdjustClientRect(TRect& ARect) const {
     ARect = Rect(ARect.Left, ARect.Top + caption, ARect.Right, ARect.Bottom);
 }
 
+// --- Registration ------------------------------------------------------------------------------
+
+void RegisterExtCtrlsClasses() {
+    RegisterClasses({classid<TPanel>(), classid<TRadioGroup>(), classid<TBevel>(), classid<TImage>(),
+                     classid<TSplitter>(), classid<TTimer>()});
+}
+
 } // namespace vcl

@@ -79,9 +79,9 @@ std::jthread StartReadingFontConfiguration() {
 
 // Every class a description may name.
 void RegisterLayerClasses() {
-    RegisterClasses({classid<TForm>(), classid<TPanel>(), classid<TRadioGroup>(), classid<TMainMenu>(),
-                     classid<TActionList>()});
+    RegisterClasses({classid<TForm>(), classid<TMainMenu>(), classid<TActionList>()});
     RegisterStdCtrlsClasses();
+    RegisterExtCtrlsClasses();
 }
 } // namespace
 

@@ -78,6 +78,10 @@ const TMisspeltCase MisspeltCases[] = {
     {"misspelt_groupbox.form", "TGroupBox", "Captoin", "Caption"},
     {"misspelt_combobox.form", "TComboBox", "ItemIndx", "ItemIndex"},
     {"misspelt_memo.form", "TMemo", "WordWarp", "WordWrap"},
+    {"misspelt_bevel.form", "TBevel", "Shpae", "Shape"},
+    {"misspelt_image.form", "TImage", "Strech", "Stretch"},
+    {"misspelt_splitter.form", "TSplitter", "MinSzie", "MinSize"},
+    {"misspelt_timer.form", "TTimer", "Intervall", "Interval"},
 };
 
 void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {

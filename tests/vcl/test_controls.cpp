@@ -749,7 +749,9 @@ TEST(Panel, CaptionAndColour) {
 
 TEST(Registry, EveryControlClassCanBeCreatedByName) {
     TForm owner(nullptr);
-    for (const char* name : {"TForm", "TLabel", "TEdit", "TButton", "TPanel", "TListBox", "TRadioGroup"}) {
+    for (const char* name :
+         {"TForm", "TLabel", "TEdit", "TButton", "TPanel", "TListBox", "TRadioGroup", "TCheckBox",
+          "TRadioButton", "TGroupBox", "TComboBox", "TMemo", "TBevel", "TImage", "TSplitter", "TTimer"}) {
         TClass cls = FindClass(name);
         ASSERT_NE(cls, nullptr) << name;
         TComponent* made = cls->Create(&owner);
