@@ -119,9 +119,6 @@ bool TKeyboard::HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
     if (mods != Qt::NoModifier)
         return false;
     if (AEvent.key() == Qt::Key_Return || AEvent.key() == Qt::Key_Enter) {
-        // A memo that wants Enter breaks its line.
-        if (const auto* memo = dyn_cast<TMemo>(control); memo != nullptr && memo->WantReturns())
-            return false;
         // A focused button takes Enter itself; anywhere else the default button does.
         if (auto* focused = dyn_cast<TButton>(control)) {
             if (focused->Enabled())

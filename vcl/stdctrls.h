@@ -328,6 +328,9 @@ public:
     void SelectAll();
     void Clear() { SetText(std::string()); }
 
+    // Enter, with WantReturns.
+    [[nodiscard]] bool WantsKey(std::uint16_t AShortCut) const override;
+
     TNotifyEvent OnChange;
 
 protected:

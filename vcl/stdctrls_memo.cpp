@@ -289,6 +289,10 @@ void TMemo::SetAlignment(TAlignment AAlignment) {
     PushLook();
 }
 
+bool TMemo::WantsKey(std::uint16_t AShortCut) const {
+    return FWantReturns && AShortCut == VK_RETURN;
+}
+
 void TMemo::SelectAll() {
     if (QPlainTextEdit* memo = MemoOf(this))
         memo->selectAll();
