@@ -1,6 +1,7 @@
 #include "vcl/vclinit.h"
 
 #include "vcl/actnlist.h"
+#include "vcl/buttons.h"
 #include "vcl/classes.h"
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
@@ -82,6 +83,7 @@ void RegisterLayerClasses() {
     RegisterClasses({classid<TForm>(), classid<TMainMenu>(), classid<TActionList>()});
     RegisterStdCtrlsClasses();
     RegisterExtCtrlsClasses();
+    RegisterButtonsClasses();
 }
 } // namespace
 

@@ -82,6 +82,7 @@ const TMisspeltCase MisspeltCases[] = {
     {"misspelt_image.form", "TImage", "Strech", "Stretch"},
     {"misspelt_splitter.form", "TSplitter", "MinSzie", "MinSize"},
     {"misspelt_timer.form", "TTimer", "Intervall", "Interval"},
+    {"misspelt_speedbutton.form", "TSpeedButton", "GroupIdex", "GroupIndex"},
 };
 
 void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {

@@ -2,6 +2,7 @@
 // their peers.
 #include "forms_testing.h"
 #include "test_forms_support.h"
+#include "vcl/buttons.h"
 #include "vcl/comctrls.h"
 #include "vcl/controls_p.h"
 #include "vcl/extctrls.h"
@@ -679,6 +680,13 @@ INSTANTIATE_TEST_SUITE_P(
                                           return {memo, &memo->OnChange};
                                       },
                                       [](TControl*) { vt::TypeText("가"); }},
+                      TDestroyingCase{"SpeedButtonClicked",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* button = AddTo<TSpeedButton>(&F, alNone, 23, 22);
+                                          button->SetGroupIndex(1);
+                                          return {button, &button->OnClick};
+                                      },
+                                      [](TControl* C) { vt::Click(C); }},
                       TDestroyingCase{"ToolButtonClicked",
                                       [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
                                           auto* bar = AddTo<TToolBar>(&F, alTop, 400, 29);
@@ -749,9 +757,9 @@ TEST(Panel, CaptionAndColour) {
 
 TEST(Registry, EveryControlClassCanBeCreatedByName) {
     TForm owner(nullptr);
-    for (const char* name :
-         {"TForm", "TLabel", "TEdit", "TButton", "TPanel", "TListBox", "TRadioGroup", "TCheckBox",
-          "TRadioButton", "TGroupBox", "TComboBox", "TMemo", "TBevel", "TImage", "TSplitter", "TTimer"}) {
+    for (const char* name : {"TForm", "TLabel", "TEdit", "TButton", "TPanel", "TListBox", "TRadioGroup",
+                             "TCheckBox", "TRadioButton", "TGroupBox", "TComboBox", "TMemo", "TBevel",
+                             "TImage", "TSplitter", "TTimer", "TSpeedButton"}) {
         TClass cls = FindClass(name);
         ASSERT_NE(cls, nullptr) << name;
         TComponent* made = cls->Create(&owner);
