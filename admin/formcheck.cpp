@@ -3,13 +3,18 @@
 #include "admin/formcheck.h"
 
 #include "admin/program.h"
+#include "admin/viewcheck.h"
+#include "admin/zylAppAdmin.h"
 #include "vcl/description.h"
+#include "vcl/forms.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace appshell {
@@ -57,6 +62,35 @@ int CheckDescriptionFiles(const std::string& AProjectRoot, const std::vector<std
     return faults;
 }
 
+int CheckViewRegistrations(const TAppAdmin& AAdmin, std::string_view AMainFormClassName,
+                           const std::string& AProgram, std::ostream& AOut) {
+    int faults = 0;
+    const auto report = [&](const std::string& AMessage) {
+        AOut << AProgram << ": error: " << AMessage << '\n';
+        ++faults;
+    };
+    // The main window as start-up makes it, for the places of its menu and image list.
+    std::optional<TCommandPlaces> places;
+    const vcl::TClass mainClass = AMainFormClassName.empty() ? nullptr : vcl::GetClass(AMainFormClassName);
+    if (mainClass != nullptr && mainClass->InheritsFrom(vcl::classid<vcl::TCustomForm>())) {
+        try {
+            const std::unique_ptr<vcl::TCustomForm> mainForm(
+                static_cast<vcl::TCustomForm*>(mainClass->Create(nullptr)));
+            places = CommandPlacesOf(*mainForm, FirstToolBarOf(*mainForm));
+        } catch (const std::exception& e) {
+            report(vcl::Format("주 창 %s을(를) 만들 수 없습니다: %s", mainClass->ClassName(), e.what()));
+        }
+    }
+    for (const TViewInfo* view : AAdmin.ViewInfos()) {
+        try {
+            CheckViewRegistration(*view, places ? &*places : nullptr);
+        } catch (const std::exception& e) {
+            report(e.what());
+        }
+    }
+    return faults;
+}
+
 int RunDescriptionCheck(int argc, const char* const* argv, std::ostream& AOut) {
     std::string root;
     std::vector<std::string> files;
@@ -78,18 +112,26 @@ int RunDescriptionCheck(int argc, const char* const* argv, std::ostream& AOut) {
 namespace {
 int CheckArgc = 0;
 char** CheckArgv = nullptr;
+const char* CheckMainFormClassName = nullptr;
 int CheckResult = 1;
 void CheckBody() {
     CheckResult = RunDescriptionCheck(CheckArgc, CheckArgv, std::cerr);
+    if (CheckResult == 2 || AppAdmin == nullptr)
+        return;
+    const std::string program =
+        CheckArgc > 0 ? std::filesystem::path(CheckArgv[0]).filename().string() : std::string("check");
+    if (CheckViewRegistrations(*AppAdmin, CheckMainFormClassName, program, std::cerr) > 0)
+        CheckResult = 1;
 }
 } // namespace
 
-int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules) {
+int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules, const char* AMainFormClassName) {
     // The check shows nothing: it needs no display, run by the build or by hand (unless told
     // otherwise).
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     CheckArgc = argc;
     CheckArgv = argv;
+    CheckMainFormClassName = AMainFormClassName != nullptr ? AMainFormClassName : "";
     const int rc = RunProgram(argc, argv, AModules, CheckBody);
     return rc != 0 ? rc : CheckResult;
 }

@@ -22,7 +22,11 @@ int RunProgram(int& argc, char** argv, std::span<const TModule> AModules, void (
 
 // The body of a build-time check of form descriptions: initialises AModules (so that every form
 // class is registered) and checks the description files named on the command line,
-// "[--root <project root>] <file.form>...". Returns 0 when all are sound.
-int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules);
+// "[--root <project root>] <file.form>...", and every view the modules registered, as the view
+// commands will: its class and, against a main window of the class AMainFormClassName (made for
+// the check when that class is registered; "" for none), its menu index and image index. Returns 0
+// when all are sound.
+int RunFormCheck(int& argc, char** argv, std::span<const TModule> AModules,
+                 const char* AMainFormClassName = "TfrmMain");
 
 } // namespace appshell

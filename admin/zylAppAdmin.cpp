@@ -1,6 +1,7 @@
 #include "admin/zylAppAdmin.h"
 
 #include "admin/interceptor.h"
+#include "admin/viewcheck.h"
 #include "admin/viewmanager.h"
 #include "vcl/actnlist.h"
 #include "vcl/comctrls.h"
@@ -62,13 +63,7 @@ void TAppAdmin::Run() {
 void TAppAdmin::SetupMainForm() {
     TCustomForm* mainForm = Application->MainForm();
 
-    FToolBar = nullptr;
-    for (int i = 0; i < mainForm->ComponentCount(); ++i) {
-        if (auto* toolBar = dyn_cast<TToolBar>(mainForm->Components(i))) {
-            FToolBar = toolBar;
-            break;
-        }
-    }
+    FToolBar = FirstToolBarOf(*mainForm);
 
     BuildViewCommands();
 
@@ -108,9 +103,13 @@ void TAppAdmin::BuildViewCommands() {
     TCustomForm* mainForm = Application->MainForm();
     FActionList.Reset(new TActionList(mainForm));
     TMainMenu* menu = mainForm->Menu();
+    const TCommandPlaces places = CommandPlacesOf(*mainForm, FToolBar.Get());
 
     for (int i = 0; i < FViewInfos.Count(); ++i) {
         const TViewInfo* view = FViewInfos.Items(i);
+        // A mistake ends the building here, named by the view, before the platform would raise
+        // it without a name (or, for the class, only once the view is opened).
+        CheckViewRegistration(*view, &places);
 
         // Owned by the list, which frees it, but not one of the list's actions.
         auto* action = new TAction(FActionList.Get());

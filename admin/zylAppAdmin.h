@@ -52,6 +52,8 @@ private:
     friend struct TAppAdminTestAccess;
 
     void SetupMainForm();
+    // Each view's command in turn; a view whose registration is wrong (CheckViewRegistration) ends
+    // the building there, the commands of the views before it made.
     void BuildViewCommands();
     void ViewActionExecute(vcl::TObject* Sender);
     // The close guard's handler, after the main window's own: unless that one left caNone, the open

@@ -53,6 +53,17 @@ TTestMain::TTestMain(TComponent* AOwner) : TForm(AOwner) {
         }
         SetMenu(MainMenu1);
     }
+    if (spec.Images >= 0) {
+        ImageList1 = new TImageList(this);
+        ImageList1->SetWidth(1);
+        ImageList1->SetHeight(1);
+        for (int i = 0; i < spec.Images; ++i)
+            ImageList1->AddPicture("picture\n. = none\n.");
+        if (ToolBar1 != nullptr)
+            ToolBar1->SetImages(ImageList1);
+        if (MainMenu1 != nullptr)
+            MainMenu1->SetImages(ImageList1);
+    }
     if (spec.OwnOnClose)
         OnClose = TCloseEvent::Bind<&TTestMain::Closing>(this);
 }

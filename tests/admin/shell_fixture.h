@@ -9,6 +9,7 @@
 #include "vcl/actnlist.h"
 #include "vcl/comctrls.h"
 #include "vcl/forms.h"
+#include "vcl/imglist.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
@@ -45,6 +46,7 @@ struct TMainSpec {
     std::vector<std::string> OwnButtons;        // already on the tool bar, left to right
     std::vector<std::string> OwnSubItemsOfTop1; // already under top item 1
     bool OwnOnClose = false;                    // the window's own OnClose, which KeepOpen decides
+    int Images = -1; // pictures of an image list for the tool bar and the menu; -1 for no list
 };
 TMainSpec& MainSpec();
 
@@ -57,6 +59,7 @@ public:
     TToolBar* ToolBar1 = nullptr;
     TToolBar* ToolBar2 = nullptr;
     TMainMenu* MainMenu1 = nullptr;
+    TImageList* ImageList1 = nullptr;
 };
 
 // What the test views did; reset by the fixture.
