@@ -162,22 +162,6 @@ std::string ClassNote(std::string_view AName, bool AComponentsOnly) {
     return note;
 }
 
-// A string as the text writes it: "Ctrl+Foo", with its quotes and backslashes escaped.
-std::string Quoted(std::string_view AText) {
-    std::string quoted = "\"";
-    for (const char c : AText) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\t')
-            quoted += "\\t";
-        else
-            quoted += c;
-    }
-    return quoted + '"';
-}
-
 bool IsNil(const TDescValue& V) {
     return V.Kind == TDescValueKind::Identifier && SameText(V.Text, "nil");
 }
@@ -420,7 +404,8 @@ private:
         if (V.Kind == TDescValueKind::String && P.Texts != nullptr) {
             const std::optional<std::int64_t> value = P.Texts->Read(V.Text);
             if (!value || *value < P.IntegerLow() || *value > P.IntegerHigh()) {
-                Fault(At(V), Format("%s expects %s, not %s", P.Name, IntegerForms(P), Quoted(V.Text)));
+                Fault(At(V),
+                      Format("%s expects %s, not %s", P.Name, IntegerForms(P), DescriptionString(V.Text)));
                 return false;
             }
             APlan.Value = *value;

@@ -77,6 +77,14 @@ struct TDescObject {
 // Parses the text only: no class is looked up. Raises EDescriptionError for a syntax error.
 TDescObject ParseDescription(const TDescription& ASource);
 
+// The text of a parsed tree: parsing it gives the same tree, lines and columns aside. Each object
+// and property is on a line of its own, an object's properties before its nested objects.
+std::string PrintDescription(const TDescObject& ATree);
+
+// AText as a string of a description, in quotes, with what the text cannot hold as itself escaped:
+// "Ctrl+\"L\"".
+std::string DescriptionString(std::string_view AText);
+
 // --- Reading ----------------------------------------------------------------------------------------
 
 // Builds ARoot from ASource. The root object's class must be ARoot's class or one of its ancestors.

@@ -111,6 +111,12 @@ std::size_t Utf8SequenceLength(std::string_view S, std::size_t I) {
     return len;
 }
 
+// Two hexadecimal digits.
+std::string Hex(unsigned AByte) {
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[(AByte >> 4) & 0xF], digits[AByte & 0xF]};
+}
+
 class TLexer {
 public:
     explicit TLexer(const TDescription& ASource) : FSource(ASource), FText(ASource.Text) {
@@ -202,11 +208,6 @@ private:
             if ((static_cast<unsigned char>(FText[FColumnPos]) & 0xC0) != 0x80) // not a continuation byte
                 ++FColumn;
         return FColumn + 1;
-    }
-
-    static std::string Hex(unsigned AByte) {
-        static const char digits[] = "0123456789ABCDEF";
-        return {digits[(AByte >> 4) & 0xF], digits[AByte & 0xF]};
     }
 
     void Single(TToken& T, TTok AKind) {
@@ -596,10 +597,84 @@ private:
     TToken FTok;
 };
 
+void PrintValue(std::string& AOut, const TDescValue& AValue) {
+    switch (AValue.Kind) {
+    case TDescValueKind::Integer:
+        AOut += std::to_string(AValue.Integer);
+        return;
+    case TDescValueKind::String:
+        AOut += DescriptionString(AValue.Text);
+        return;
+    case TDescValueKind::Identifier:
+        AOut += AValue.Text;
+        return;
+    case TDescValueKind::List:
+        AOut += '[';
+        for (std::size_t i = 0; i < AValue.Items.size(); ++i) {
+            if (i > 0)
+                AOut += ", ";
+            PrintValue(AOut, AValue.Items[i]);
+        }
+        AOut += ']';
+        return;
+    }
+}
+
+void PrintObject(std::string& AOut, const TDescObject& AObject, std::size_t ADepth) {
+    const std::string indent(4 * ADepth, ' ');
+    AOut += indent + AObject.Name + ": " + AObject.ClassName + " {\n";
+    for (const TDescAssignment& a : AObject.Properties) {
+        AOut += indent + "    ";
+        for (std::size_t i = 0; i < a.Path.size(); ++i) {
+            if (i > 0)
+                AOut += '.';
+            AOut += a.Path[i];
+        }
+        AOut += " = ";
+        PrintValue(AOut, a.Value);
+        AOut += '\n';
+    }
+    for (const TDescObject& child : AObject.Children)
+        PrintObject(AOut, child, ADepth + 1);
+    AOut += indent + "}\n";
+}
+
 } // namespace
 
 TDescObject ParseDescription(const TDescription& ASource) {
     return TParser(ASource).ParseRoot();
+}
+
+std::string PrintDescription(const TDescObject& ATree) {
+    std::string text;
+    PrintObject(text, ATree, 0);
+    return text;
+}
+
+std::string DescriptionString(std::string_view AText) {
+    std::string quoted = "\"";
+    for (const char c : AText) {
+        switch (c) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) // no other control character stands as itself
+                quoted += "\\u00" + Hex(static_cast<unsigned char>(c));
+            else
+                quoted += c;
+        }
+    }
+    return quoted + '"';
 }
 
 } // namespace vcl

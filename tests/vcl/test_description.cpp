@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -1152,6 +1153,40 @@ TEST(DescriptionText, TreeShapeLinesAndComments) {
     EXPECT_EQ(list.Items[1].Kind, TDescValueKind::Identifier);
     EXPECT_EQ(list.Items[1].Line, 6);
     EXPECT_EQ(list.Items[2].Kind, TDescValueKind::Integer);
+}
+
+TEST(DescriptionText, APrintedTreeParsesToTheSameTree) {
+    // What a string cannot hold as itself is escaped; properties come before nested objects.
+    const TDescObject o = ParseText("a: T { b: U { } S = \"q\\\"b\\\\s\\n\\t\\u0001\\u000d é\"\n"
+                                    "N = -9223372036854775808  L = [x, \"y\", 3,] E = []  F.G = nil }");
+    const std::string printed = PrintDescription(o);
+    EXPECT_EQ(printed, "a: T {\n"
+                       "    S = \"q\\\"b\\\\s\\n\\t\\u0001\\u000D é\"\n"
+                       "    N = -9223372036854775808\n"
+                       "    L = [x, \"y\", 3]\n"
+                       "    E = []\n"
+                       "    F.G = nil\n"
+                       "    b: U {\n"
+                       "    }\n"
+                       "}\n");
+    EXPECT_EQ(ParseText(printed).Properties[0].Value.Text, "q\"b\\s\n\t\x01\r é");
+
+    // Every fixture that parses prints to a text that prints the same again.
+    int printedFixtures = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(APPSHELL_TEST_FIXTURES) + "/descriptions")) {
+        const TFixtureDescription fixture(entry.path().filename().string());
+        TDescObject tree;
+        try {
+            tree = ParseDescription(fixture.Get());
+        } catch (const EDescriptionError&) {
+            continue;
+        }
+        const std::string once = PrintDescription(tree);
+        EXPECT_EQ(PrintDescription(ParseText(once)), once) << fixture.Source;
+        ++printedFixtures;
+    }
+    EXPECT_GT(printedFixtures, 0);
 }
 
 TEST(DescriptionText, DeepNestingIsRefusedNotOverflowed) {
