@@ -127,11 +127,12 @@ std::uint16_t TextToKey(std::string_view AText) {
         int n = 0;
         bool digits = true;
         for (char c : AText.substr(1)) {
-            if (c < '0' || c > '9')
+            // Past two digits no key is meant, and a long run of them would overflow n.
+            if (c < '0' || c > '9' || n > 99) {
                 digits = false;
+                break;
+            }
             n = n * 10 + (c - '0');
-            if (n > 99)
-                digits = false;
         }
         if (digits && n >= 1 && n <= 24)
             return static_cast<std::uint16_t>(VK_F1 + n - 1);

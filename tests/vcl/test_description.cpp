@@ -1039,6 +1039,8 @@ TEST_F(DescriptionTest, ABadShortCutNamesWhatItExpected) {
         {R"("L+Ctrl")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "L+Ctrl")"},
         {R"("Ctrl L")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "Ctrl L")"},
         {R"("F25")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "F25")"},
+        {R"("F99999999999")",
+         R"(ShortCut expects a number or a key text such as "Ctrl+L", not "F99999999999")"},
         {R"("Ctrl+\"")", R"(ShortCut expects a number or a key text such as "Ctrl+L", not "Ctrl+\"")"},
         {"CtrlL", R"(ShortCut expects a number or a key text such as "Ctrl+L", not the identifier CtrlL)"},
         {R"(["Ctrl+L"])", R"(ShortCut expects a number or a key text such as "Ctrl+L", not a list)"},

@@ -495,7 +495,7 @@ TEST(ShortCutText, NamesAndKeysRoundTrip) {
     }
     EXPECT_EQ(TextToShortCut("alt+ctrl+s"), static_cast<TShortCut>(scCtrl | scAlt | 'S'));
     EXPECT_EQ(TextToShortCut("Ctrl+Escape"), static_cast<TShortCut>(scCtrl | VK_ESCAPE));
-    for (const char* bad : {"", "Ctrl+", "Ctrl+Nothing", "Hyper+S", "F25", "F0"}) {
+    for (const char* bad : {"", "Ctrl+", "Ctrl+Nothing", "Hyper+S", "F25", "F0", "F100", "F99999999999"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(TextToShortCut(bad), scNone);
     }
