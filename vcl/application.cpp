@@ -217,8 +217,7 @@ void ErrorBox(const std::exception& AException) {
     if (!HasDisplay())
         return;
     const QString title = QString::fromStdString(ProgramTitle());
-    TMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()),
-                    QApplication::activeWindow());
+    TMessageBox box(QMessageBox::Critical, title, QString::fromUtf8(AException.what()), InterruptedWindow());
     QPushButton* ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(static_cast<QAbstractButton*>(ok));

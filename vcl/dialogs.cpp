@@ -24,11 +24,8 @@ namespace detail {
 TMessageBox::TMessageBox(Icon AIcon, const QString& ATitle, const QString& AText, QWidget* AOver)
     : QMessageBox(AIcon, ATitle, AText, QMessageBox::NoButton), FOver(AOver) {
     // Its window manager keeps it above that window, too.
-    if (AOver != nullptr && AOver->windowHandle() != nullptr) {
-        winId();
-        if (QWindow* own = windowHandle())
-            own->setTransientParent(AOver->windowHandle());
-    }
+    if (AOver != nullptr && AOver->windowHandle() != nullptr)
+        SetTransientParent(this, AOver);
 }
 
 // Qt has sized the box and placed it in the middle of the screen by now, and maps it after.
@@ -117,9 +114,9 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
         throw EInvalidOperation("No application object");
     if (AButtons == TMsgDlgButtons{})
         AButtons << mbOK;
-    // The window that was active gets the activation back when the box goes, as the window it
-    // belongs to; some window managers (and the offscreen platform) leave nothing active otherwise.
-    QPointer<QWidget> previous = QApplication::activeWindow();
+    // The box belongs to the window it interrupts, which gets the activation back when the box
+    // goes; some window managers (and the offscreen platform) leave nothing active otherwise.
+    QPointer<QWidget> previous = detail::InterruptedWindow();
     detail::TMessageBox box(IconOf(AType), ATitle, QString::fromStdString(AText), previous);
     box.setTextFormat(Qt::PlainText);
     TOpenBox open{&box, {}};

@@ -370,6 +370,32 @@ TFormWindow* TFormAccess::Window(const TCustomForm* AForm) {
     return static_cast<TFormWindow*>(TControlAccess::Peer(AForm));
 }
 
+QWidget* InterruptedWindow(const QWidget* AExcept) {
+    const auto showing = [AExcept](QWidget* AWindow) {
+        return AWindow != nullptr && AWindow != AExcept && AWindow->isWindow() && AWindow->isVisible();
+    };
+    if (QWidget* active = QApplication::activeWindow(); showing(active))
+        return active;
+    // Where the window manager has activated nothing (yet): the modal window that is waiting, and
+    // else the main window.
+    if (const QWindow* modal = QGuiApplication::modalWindow())
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->windowHandle() == modal && showing(window))
+                return window;
+    if (Application != nullptr && Application->MainForm() != nullptr)
+        if (QWidget* main = TFormAccess::Window(Application->MainForm()); showing(main))
+            return main;
+    return nullptr;
+}
+
+void SetTransientParent(QWidget* AWindow, const QWidget* AOver) {
+    // Qt makes a parentless dialog transient for its hidden leader window, which no window manager
+    // keeps it above: a click on the main window would put that over the dialog.
+    AWindow->winId();
+    if (QWindow* own = AWindow->windowHandle())
+        own->setTransientParent(AOver != nullptr ? AOver->windowHandle() : nullptr);
+}
+
 void TFormAccess::ApplyBounds(TCustomForm* AForm) {
     AForm->PushBounds();
 }
@@ -1027,8 +1053,11 @@ TModalResult TCustomForm::ShowModal() {
     detail::TAppPrivate& app = *Application->FPrivate;
     FModalResult = mrNone;
     auto* window = static_cast<TFormWindow*>(TControlAccess::NeedPeer(this));
-    if (window != nullptr)
+    QPointer<QWidget> interrupted = detail::InterruptedWindow(window);
+    if (window != nullptr) {
         window->setWindowModality(Qt::ApplicationModal);
+        detail::SetTransientParent(window, interrupted);
+    }
     ++FModalLevel;
     ++app.ModalLevel;
     // What runs inside the loop (posted work, a handler, the close procedure) may destroy the form:
@@ -1049,8 +1078,10 @@ TModalResult TCustomForm::ShowModal() {
             // OnHide may have destroyed it as well.
             TCustomForm* form = Form.Get();
             if (form != nullptr) {
-                if (TFormWindow* w = TFormAccess::Window(form))
+                if (TFormWindow* w = TFormAccess::Window(form)) {
                     w->setWindowModality(Qt::NonModal);
+                    detail::SetTransientParent(w, nullptr);
+                }
                 if (form->FReleasing)
                     PostDeletion(form);
             }
@@ -1058,7 +1089,7 @@ TModalResult TCustomForm::ShowModal() {
                 (form == nullptr || Previous != TFormAccess::Window(form)))
                 detail::BringToFront(Previous);
         }
-    } restore{self, app, QApplication::activeWindow()};
+    } restore{self, app, interrupted};
     Show();
     while (true) {
         TCustomForm* form = self.Get();

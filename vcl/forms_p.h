@@ -76,6 +76,12 @@ struct TAppPrivate {
 bool HasDisplay();
 // Raises and activates a top-level window.
 void BringToFront(QWidget* AWindow);
+// The window that a modal window shown now interrupts: the active window, else the innermost modal
+// window showing, else the application's main form; never AExcept, and null when none shows.
+QWidget* InterruptedWindow(const QWidget* AExcept = nullptr);
+// Makes AOver (may be null: none) the window that AWindow, a top-level window, belongs to: window
+// managers and compositors keep it above that window (on X11, its WM_TRANSIENT_FOR).
+void SetTransientParent(QWidget* AWindow, const QWidget* AOver);
 // Gives a window its title. On X11 Qt also sends the title through Xlib, and Xlib keeps a record
 // of every request it sent until its next round trip to the server, which a program on Qt's XCB
 // connection may not make for tens of thousands of requests: every caption change left some 32

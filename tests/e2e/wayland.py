@@ -155,6 +155,16 @@ class Weston:
             return None
         return out.split("=", 1)[1].strip() if "=" in out else out.split(":", 1)[1].strip()
 
+    def x_geometry(self, wid):
+        """An XWayland window's client area in screen coordinates (XWayland's root is weston's
+        output, at the same place)."""
+        code, out = self._x_tool(["xwininfo", "-id", str(int(wid))])
+        if code != 0:
+            raise AssertionError(f"xwininfo -id {wid} failed: {out}")
+        fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        number = {k: int(fields[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+        return Rect(number["Absolute upper-left X"], number["Absolute upper-left Y"], number["Width"], number["Height"])
+
     def x_title(self, wid):
         value = self.x_property(wid, "_NET_WM_NAME")
         return value.strip('"') if value is not None else None
@@ -206,15 +216,19 @@ class Weston:
         wait_until(lambda: all(s.title != title for s in self.windows(pid)), timeout,
                    f"the window titled {title!r} to go from weston")
 
-    def wait_steady(self, rect, timeout=10, settle=0.15):
-        """Waits until the screen region `rect` is no flat colour and two grabs `settle` seconds
-        apart are equal; returns the Image."""
+    def wait_steady(self, rect, shows=None, timeout=10, settle=0.15):
+        """Waits until the screen region `rect` is no flat colour, `shows(image)` (if given) is
+        true of it, and two grabs `settle` seconds apart are equal; returns the Image.  (weston
+        shows a window a moment after the program has drawn it, and its wallpaper is no flat
+        colour: `shows` tells the window from what was there before.)"""
         last = [None]
 
         def steady():
             image = self.desktop.grab(*rect)
             previous, last[0] = last[0], image
-            if not image.is_blank() and previous is not None and previous.rgb == image.rgb:
+            if image.is_blank() or (shows is not None and not shows(image)):
+                last[0] = None
+            elif previous is not None and previous.rgb == image.rgb:
                 return image
             time.sleep(settle)
             return None

@@ -1049,6 +1049,40 @@ TEST(MessageBox, QuitRequestTakenWhileOpenEndsItWithCancel) {
 
 namespace {
 
+// A modal form belongs to the window it interrupts (window managers and compositors keep it above
+// that one): the active form, else the main form; nothing before there is either. Qt's own choice
+// is its hidden leader window, which no one keeps it above.
+TEST(ShowModal, BelongsToTheActiveFormElseTheMainForm) {
+    TLoopDeadline deadline;
+    const auto handle = [](TCustomForm* AForm) {
+        return detail::TControlAccess::Peer(AForm)->windowHandle();
+    };
+    const auto parentWhileShown = [&](TDialog& ADialog, const std::function<void()>& ABefore) {
+        const QWindow* parent = nullptr;
+        Application->Post([&] {
+            parent = handle(&ADialog)->transientParent();
+            ADialog.SetModalResult(mrOk);
+        });
+        ABefore();
+        ADialog.ShowModal();
+        EXPECT_EQ(handle(&ADialog)->transientParent(), nullptr) << "still belongs to it after its loop";
+        return parent;
+    };
+
+    TDialog login(nullptr);
+    EXPECT_EQ(parentWhileShown(login, [] {}), nullptr);
+
+    TCustomForm* main = Application->CreateForm(classid<TForm>());
+    main->Show();
+    TForm other(nullptr);
+    other.Show();
+    ASSERT_TRUE(other.Active());
+    TDialog dialog(nullptr);
+    EXPECT_EQ(parentWhileShown(dialog, [] {}), handle(&other));
+    EXPECT_EQ(parentWhileShown(dialog, [] { QApplication::setActiveWindow(nullptr); }), handle(main));
+    EXPECT_FALSE(deadline.Expired());
+}
+
 // Keys typed after a dialog closes go to the window it was shown over.
 TEST(ShowModal, TheWindowBelowIsActiveAgainAfterwards) {
     TLoopDeadline deadline;

@@ -208,3 +208,50 @@ def is_dark(rgb):
 
 def count(image, predicate):
     return sum(1 for y in range(image.height) for x in range(image.width) if predicate(image.pixel(x, y)))
+
+
+def runs(indices, gap):
+    """Indices grouped into (first, last) runs; indices closer than `gap` are one run."""
+    found = []
+    for i in indices:
+        if found and i - found[-1][1] <= gap:
+            found[-1][1] = i
+        else:
+            found.append([i, i])
+    return [tuple(run) for run in found]
+
+
+def red_columns(image, gap=8):
+    """The runs of picture columns that hold red pixels, as (first, last) pairs left to right; runs
+    closer than `gap` columns are one."""
+    return runs([x for x in range(image.width) if any(is_red(image.pixel(x, y)) for y in range(image.height))], gap)
+
+
+def red_rows(image, gap=2):
+    """The runs of picture rows that hold red pixels, top to bottom."""
+    return runs([y for y in range(image.height) if any(is_red(image.pixel(x, y)) for x in range(image.width))], gap)
+
+
+def tool_button_center(client, index):
+    """The centre of the tool bar's button `index` (from 0) in a picture of the main window's client
+    area, found by the button's red picture: the second row of red pictures from the top is the
+    tool bar's (the first is the menu bar's)."""
+    rows = red_rows(client.crop(0, 0, client.width, 80))
+    top, bottom = rows[1]
+    columns = red_columns(client.crop(0, top, client.width, bottom - top + 1))
+    left, right = columns[index]
+    return (left + right) // 2, (top + bottom) // 2
+
+
+# The modal view's buttons as its description places them (client coordinates).
+MODAL_OK = Rect(240, 312, 75, 25)
+MODAL_CANCEL = Rect(336, 312, 75, 25)
+
+
+def center(rect):
+    return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+def below_the_edit_field(image):
+    """The modal view's picture below its edit field, whose cursor blinks."""
+    return image.crop(0, 280, image.width, image.height - 280).rgb

@@ -14,32 +14,11 @@ import Xlib.X
 import desktop
 from desktop import DesktopTestCase, Rect, deadline_seconds
 from shellkit import (ATTEMPT_LIMIT, DEMO_PASSWORD, DEMO_USER, LOGIN_OUTER, MAIN_OUTER, StoreMixin,
-                      count, dismiss, is_red, log_in, message_box, program, type_credentials, wait_login)
+                      center, count, dismiss, is_red, log_in, message_box, program, red_columns, red_rows,
+                      type_credentials, wait_login)
 
 # The dialog's "취소" button as its description places it (client coordinates).
 CANCEL = Rect(168, 152, 75, 25)
-
-
-def runs(indices, gap):
-    """Indices grouped into (first, last) runs; indices closer than `gap` are one run."""
-    found = []
-    for i in indices:
-        if found and i - found[-1][1] <= gap:
-            found[-1][1] = i
-        else:
-            found.append([i, i])
-    return [tuple(run) for run in found]
-
-
-def red_columns(image, gap=8):
-    """The runs of picture columns that hold red pixels, as (first, last) pairs left to right; runs
-    closer than `gap` columns are one."""
-    return runs([x for x in range(image.width) if any(is_red(image.pixel(x, y)) for y in range(image.height))], gap)
-
-
-def red_rows(image, gap=2):
-    """The runs of picture rows that hold red pixels, top to bottom."""
-    return runs([y for y in range(image.height) if any(is_red(image.pixel(x, y)) for x in range(image.width))], gap)
 
 
 def startup_messages(display, begin, more):
@@ -60,10 +39,6 @@ def startup_messages(display, begin, more):
             found.append(text.split(b"\0")[0].decode())
             text = None
     return found
-
-
-def center(rect):
-    return rect.x + rect.width // 2, rect.y + rect.height // 2
 
 
 class LoginTest(StoreMixin, DesktopTestCase):

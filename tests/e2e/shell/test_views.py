@@ -8,23 +8,10 @@ import a11y
 import desktop
 from a11y import AccessibilityTestCase
 from desktop import Rect, wait_until
-from shellkit import (BASIC_ITEMS, BUTTON_HEIGHT, BUTTON_WIDTH, MAIN_OUTER, MENU_BAR, MERGED_MENU_BAR, MODAL_SIZE,
-                      VIEW_COMMANDS, StoreMixin, choose, click_tool_button, command_item, count, is_dark, is_red,
-                      log_in, menu_entries, menu_items, tool_bar, tool_buttons, wait_main_tree)
-
-# The modal view's buttons as its description places them (client coordinates).
-MODAL_OK = Rect(240, 312, 75, 25)
-MODAL_CANCEL = Rect(336, 312, 75, 25)
-
-
-def center(rect):
-    return rect.x + rect.width // 2, rect.y + rect.height // 2
-
-
-def below_the_edit_field(image):
-    """The modal view's picture below its edit field, whose cursor blinks."""
-    return image.crop(0, 280, image.width, image.height - 280).rgb
-
+from shellkit import (BASIC_ITEMS, BUTTON_HEIGHT, BUTTON_WIDTH, MAIN_OUTER, MENU_BAR, MERGED_MENU_BAR, MODAL_CANCEL,
+                      MODAL_OK, MODAL_SIZE, VIEW_COMMANDS, StoreMixin, below_the_edit_field, center, choose,
+                      click_tool_button, command_item, count, is_dark, is_red, log_in, menu_entries, menu_items,
+                      tool_bar, tool_buttons, wait_main_tree)
 
 def below_tool_bar(main, root):
     """The main window's client area below its tool bar, in screen coordinates."""
