@@ -138,8 +138,10 @@ void TAppPrivate::RunLoopOnce() {
 }
 
 void TAppPrivate::PostQuit() {
+    ++QuitsQueued;
     Post([this] {
         // Taking the request: every loop of ours ends; a modal one with mrCancel.
+        --QuitsQueued;
         Terminated = true;
         WakeLoops();
     });
@@ -181,6 +183,7 @@ void TAppPrivate::Reset() {
     WakesQueued = 0;
     Rechecking = false;
     Terminated = false;
+    QuitsQueued = 0;
 }
 
 bool HasDisplay() {
@@ -271,7 +274,9 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 void TApplication::Run() {
     if (FPrivate->Terminated)
         return;
-    if (FMainForm != nullptr)
+    // With a quit request waiting (a refused login), the loop ends at it: the main window is not
+    // shown for the moment in between, not even mapped.
+    if (FMainForm != nullptr && FPrivate->QuitsQueued == 0)
         FMainForm->Show();
     while (!FPrivate->Terminated)
         FPrivate->RunLoopOnce();

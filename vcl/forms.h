@@ -225,7 +225,7 @@ public:
         return static_cast<T*>(CreateForm(classid<T>()));
     }
     // Shows MainForm, then handles messages until a quit request is taken. Returns at once when
-    // one was taken already; a pending one is taken in turn.
+    // one was taken already; a pending one is taken in turn, and MainForm is then not shown.
     void Run();
     // Posts a quit request and returns at once. The loop that takes it ends: Run, or a modal
     // loop, which ends with mrCancel (Run then ends at once as well).

@@ -69,6 +69,7 @@ struct TAppPrivate {
     int WakesQueued = 0;
     bool Rechecking = false; // the loops were told to look at their conditions
     bool Terminated = false;
+    int QuitsQueued = 0; // quit requests posted and not taken yet
     int ModalLevel = 0;
 };
 

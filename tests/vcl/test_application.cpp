@@ -91,7 +91,10 @@ TEST(Application, TerminateBeforeRunEndsRunWhenTheRequestIsTaken) {
     EXPECT_FALSE(deadline.Expired());
     // The queue keeps its order: the loop ended on the request, before the work behind it.
     EXPECT_EQ(ran, std::vector<std::string>{"before"});
-    EXPECT_TRUE(main->Visible()); // Run showed the main form all the same
+    // A refused login's way: the main form is not shown, not even for the moment before the loop
+    // takes the request.
+    EXPECT_FALSE(main->Visible());
+    EXPECT_FALSE(vt::PeerVisible(main));
 }
 
 TEST(Application, RunReturnsAtOnceAfterATakenRequest) {

@@ -274,5 +274,31 @@ class LoginTest(StoreMixin, DesktopTestCase):
         self.assertEqual(app.wait_exit(), 0, app.describe())
 
 
+
+class RefusedLoginTest(StoreMixin, DesktopTestCase):
+    # Without a window manager every top-level window is the root window's child, and its mapping
+    # reaches whoever listens on the root window.
+    window_manager = False
+
+    def test_after_cancel_the_main_window_is_never_mapped(self):
+        watcher = Xlib.display.Display(self.desktop.display_name)
+        try:
+            watcher.screen().root.change_attributes(event_mask=Xlib.X.SubstructureNotifyMask)
+            watcher.sync()
+            app = self.start_shell()
+            login = wait_login(app)
+            login.click(*center(CANCEL))
+            self.assertEqual(app.wait_exit(), 0, app.describe())
+            watcher.sync()
+            mapped = []
+            while watcher.pending_events():
+                event = watcher.next_event()
+                if event.type == Xlib.X.MapNotify and not event.override:
+                    mapped.append(event.window.id)
+        finally:
+            watcher.close()
+        self.assertEqual(mapped, [login.id], "a window other than the login dialog was mapped")
+
+
 if __name__ == "__main__":
     desktop.main()
