@@ -69,6 +69,7 @@ VCL_PUBLISH(TCustomForm) {
     p.Event("OnHide", &TCustomForm::OnHide);
     p.Event("OnActivate", &TCustomForm::OnActivate);
     p.Event("OnDeactivate", &TCustomForm::OnDeactivate);
+    p.Event("OnKeyDown", &TCustomForm::OnKeyDown);
 }
 VCL_PUBLISH(TForm) {}
 

@@ -76,6 +76,10 @@ private:
     bool FAutoScroll = true;
 };
 
+// A key pressed: its virtual key code, which a handler sets to 0 to take the key, and the
+// modifiers held with it.
+using TKeyEvent = TEvent<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+
 class TCustomForm : public TScrollingWinControl {
     VCL_CLASS(TCustomForm, TScrollingWinControl)
 public:
@@ -166,6 +170,10 @@ public:
     TNotifyEvent OnHide;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
+    // With KeyPreview, sees every key pressed in the window before the focused control does, once
+    // the shortcuts have had their turn; a key set to 0 goes no further (not to the control, nor
+    // to the default or cancel button).
+    TKeyEvent OnKeyDown;
 
 protected:
     virtual void DoClose(TCloseAction& AAction);

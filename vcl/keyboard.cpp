@@ -105,6 +105,16 @@ bool TKeyboard::HandleKey(QWidget* AWidget, const QKeyEvent& AEvent) {
     const TShortCut shortCut = ShortCutFromKeyEvent(AEvent);
     if (shortCut != 0 && form->IsShortCut(shortCut))
         return true;
+    if (shortCut != 0 && form->KeyPreview() && form->OnKeyDown.Assigned()) {
+        std::uint16_t key = 0;
+        TShiftState shift;
+        ShortCutToKey(shortCut, key, shift);
+        // The handler may close or destroy the form.
+        const TComponentRef<TCustomForm> alive(form);
+        form->OnKeyDown(form, key, shift);
+        if (key == 0 || !alive)
+            return true;
+    }
     if (shortCut != 0) {
         TWinControl* focused = FindWinControl(AWidget);
         if (focused != nullptr && focused->WantsKey(shortCut))

@@ -18,9 +18,11 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vcl;
@@ -920,6 +922,63 @@ TEST(ShortCuts, MainMenuFirstThenTheFormsActionLists) {
     vt::PressKey(scCtrl | 'O');
     EXPECT_EQ(edit->Text(), "a"); // the handled key never reached the field
     EXPECT_EQ(counter.Ran.size(), 3U);
+}
+
+// With KeyPreview the form's OnKeyDown sees the keys before the focused control, after the
+// shortcuts; a key it sets to 0 reaches neither the control nor the default button.
+TEST(KeyPreview, OnKeyDownSeesKeysFirstAndMayTakeThem) {
+    struct TPreview : TObject {
+        std::vector<std::string> Seen; // "key shift" as the handler got them
+        std::uint16_t Take = 0;
+        bool Destroy = false;
+        TDialog* Form = nullptr;
+        void KeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) {
+            EXPECT_EQ(Sender, Form);
+            Seen.push_back(std::to_string(Key) + (Shift.Contains(ssShift) ? " shift" : ""));
+            if (Key == Take)
+                Key = 0;
+            if (Destroy)
+                delete std::exchange(Form, nullptr);
+        }
+        void Menu(TObject* /*Sender*/) { Seen.emplace_back("menu"); }
+    } preview;
+    auto* dialog = new TDialog(nullptr);
+    preview.Form = dialog;
+    auto* menu = new TMainMenu(dialog);
+    auto* top = new TMenuItem(dialog);
+    top->SetCaption("기본메뉴");
+    menu->Items()->Add(top);
+    auto* item = new TMenuItem(dialog);
+    item->SetShortCut(scCtrl | 'S');
+    item->OnClick = TNotifyEvent::Bind<&TPreview::Menu>(&preview);
+    top->Add(item);
+    dialog->SetMenu(menu);
+    dialog->OnKeyDown = TKeyEvent::Bind<&TPreview::KeyDown>(&preview);
+    dialog->Show();
+    Application->ProcessMessages();
+    dialog->Edit1->SetFocus();
+    dialog->Edit1->SetText("");
+
+    vt::PressKey(VK_DOWN); // without KeyPreview the form sees nothing
+    EXPECT_TRUE(preview.Seen.empty());
+
+    dialog->SetKeyPreview(true);
+    preview.Take = VK_RETURN;
+    vt::PressKey(scCtrl | 'S');
+    vt::PressKey(VK_RETURN);
+    vt::PressKey(scShift | 'A');
+    EXPECT_EQ(preview.Seen, (std::vector<std::string>{"menu", "13", "65 shift"}));
+    EXPECT_TRUE(dialog->Clicks.empty()) << "the default button got the Enter that OnKeyDown took";
+    EXPECT_EQ(dialog->Edit1->Text(), "A") << "a key left alone goes on to the field";
+    preview.Take = 0;
+    vt::PressKey(VK_RETURN);
+    EXPECT_EQ(dialog->Clicks, (std::vector<TComponent*>{dialog->Ok}));
+
+    // A handler that destroys its form ends the key there.
+    preview.Destroy = true;
+    vt::PressKey(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(preview.Form, nullptr);
 }
 
 TEST(FormEvents, ShowHideAndCreateAfterLoading) {
