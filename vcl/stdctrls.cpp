@@ -7,14 +7,17 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace vcl {
 
@@ -193,6 +196,19 @@ void TLabel::AdjustBounds() {
 // --- TEdit -------------------------------------------------------------------------------------
 
 namespace detail {
+
+class TEditAccess {
+public:
+    // The pre-edit the widget is about to show; true when it differs from the one before.
+    static bool SetPreedit(TEdit* AEdit, std::string AText) {
+        if (AText == AEdit->FPreeditText)
+            return false;
+        AEdit->FPreeditText = std::move(AText);
+        return true;
+    }
+    static void PreeditChanged(TEdit* AEdit) { AEdit->OnPreeditChange(AEdit); }
+};
+
 namespace {
 
 // Whether an edit field with AutoSelect selects its text when the focus arrives this way. It does
@@ -234,6 +250,27 @@ protected:
                 selectAll();
         } else if (!autoSelect && !selected && hasSelectedText())
             setCursorPosition(caret);
+    }
+
+    // The field knows the new pre-edit before the text that the input method hands over with it
+    // changes the field, so that OnChange sees both as they now are; OnPreeditChange follows. A
+    // masked field keeps what is being composed in it to itself.
+    void inputMethodEvent(QInputMethodEvent* AEvent) override {
+        const bool changed = GuardedResult(false, [&] {
+            auto* edit = isReadOnly() ? nullptr : dyn_cast<TEdit>(ControlOfWidget(this));
+            return edit != nullptr &&
+                   TEditAccess::SetPreedit(edit,
+                                           Masked() ? std::string() : AEvent->preeditString().toStdString());
+        });
+        const QPointer<TEditWidget> self(this);
+        TMaskableLineEdit::inputMethodEvent(AEvent);
+        if (!changed || self == nullptr)
+            return;
+        Guarded([this] {
+            TQtClickScope scope;
+            if (auto* field = dyn_cast<TEdit>(ControlOfWidget(this)))
+                TEditAccess::PreeditChanged(field);
+        });
     }
 };
 

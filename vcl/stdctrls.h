@@ -53,6 +53,10 @@ private:
     TWinControl* FFocusControl = nullptr;
 };
 
+namespace detail {
+class TEditAccess; // stdctrls.cpp: the widget's way into its field
+} // namespace detail
+
 // A one-line edit field.
 class TEdit : public TWinControl {
     VCL_CLASS(TEdit, TWinControl)
@@ -79,6 +83,12 @@ public:
 
     // Fires whenever the text changes, by the user or by the program.
     TNotifyEvent OnChange;
+    // What the input method is composing in the field and has not handed over yet (the syllable
+    // being typed), shown at the caret but not part of Text; always empty for a field that masks
+    // its text. It is up to date when OnChange fires for text that the input method hands over.
+    [[nodiscard]] const std::string& PreeditText() const { return FPreeditText; }
+    // Fires whenever PreeditText changes.
+    TNotifyEvent OnPreeditChange;
 
 protected:
     void CreatePeer(detail::TPeerParams& AParams) override;
@@ -87,6 +97,7 @@ protected:
     virtual void Change();
 
 private:
+    friend class detail::TEditAccess;
     void TextFromPeer(const std::string& AText);
 
     std::string FPasswordChar;
@@ -94,6 +105,7 @@ private:
     bool FReadOnly = false;
     bool FAutoSelect = true;
     std::string FImeName;
+    std::string FPreeditText;
     bool FFromPeer = false;
 };
 

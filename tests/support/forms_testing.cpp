@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +170,15 @@ void TypeText(const std::string& AText) {
         if (QWidget* again = KeyTarget())
             Send(again, QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
     }
+}
+
+void Compose(const std::string& APreedit, const std::string& ACommit) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr)
+        return;
+    QInputMethodEvent event(QString::fromStdString(APreedit), {});
+    event.setCommitString(QString::fromStdString(ACommit));
+    QApplication::sendEvent(target, &event);
 }
 
 void RequestClose(TCustomForm* AForm) {

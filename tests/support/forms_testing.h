@@ -37,6 +37,9 @@ private:
 void PressKey(TShortCut AKey);
 // Types AText (UTF-8) into the focused widget.
 void TypeText(const std::string& AText);
+// What an input method sends to the focused widget while it composes: APreedit is the syllable being
+// composed, shown at the caret; ACommit (UTF-8, may be empty) is handed over into the text first.
+void Compose(const std::string& APreedit, const std::string& ACommit = "");
 // The window manager's close request (the close box, Alt+F4) for AForm's window.
 void RequestClose(TCustomForm* AForm);
 // A mouse click in the middle of AControl's widget (a check box's or radio button's: of its mark);

@@ -305,6 +305,47 @@ TEST(Edit, TextMaskAndChangeEvents) {
     EXPECT_EQ(edit->Text(), "abc");
 }
 
+// What the input method is composing is the field's pre-edit, not its text; the field knows the new
+// pre-edit before OnChange sees the text handed over with it, and OnPreeditChange comes after.
+TEST(Edit, PreeditIsKnownBeforeTheTextHandedOverWithItChangesTheField) {
+    struct TSeen : TObject {
+        TEdit* Edit = nullptr;
+        std::vector<std::string> Events; // the event, then "text|pre-edit" as it saw them
+        void Changed(TObject* /*Sender*/) {
+            Events.push_back("change " + Edit->Text() + "|" + Edit->PreeditText());
+        }
+        void Preedit(TObject* /*Sender*/) {
+            Events.push_back("preedit " + Edit->Text() + "|" + Edit->PreeditText());
+        }
+    } seen;
+    TForm form(nullptr);
+    auto* edit = AddTo<TEdit>(&form, alNone, 121, 21);
+    seen.Edit = edit;
+    edit->OnChange = TNotifyEvent::Bind<&TSeen::Changed>(&seen);
+    edit->OnPreeditChange = TNotifyEvent::Bind<&TSeen::Preedit>(&seen);
+    form.Show();
+    Application->ProcessMessages();
+    edit->SetFocus();
+    vt::Compose("ㅁ");
+    vt::Compose("모");
+    vt::Compose("ㄷ", "모"); // ㄷ cannot join 모: 모 is handed over, ㄷ starts the next syllable
+    vt::Compose("", "ㄷ");
+    vt::Compose(""); // nothing changes
+    EXPECT_EQ(seen.Events, (std::vector<std::string>{"preedit |ㅁ", "preedit |모", "change 모|ㄷ",
+                                                     "preedit 모|ㄷ", "change 모ㄷ|", "preedit 모ㄷ|"}));
+    EXPECT_EQ(edit->Text(), "모ㄷ");
+
+    // A masked field keeps what is composed in it to itself; a read-only field takes nothing.
+    edit->SetPasswordChar("*");
+    vt::Compose("ㄱ");
+    EXPECT_EQ(edit->PreeditText(), "");
+    vt::Compose("", "ㄱ");
+    edit->SetPasswordChar("");
+    edit->SetReadOnly(true);
+    vt::Compose("ㄴ");
+    EXPECT_EQ(edit->PreeditText(), "");
+}
+
 std::string SelectedText(const TEdit* AEdit) {
     const auto* line = qobject_cast<const QLineEdit*>(detail::TControlAccess::Peer(AEdit));
     return line != nullptr ? line->selectedText().toStdString() : "<no peer>";
