@@ -8,6 +8,7 @@
 #include "vcl/qtbridge_p.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -196,14 +196,14 @@ void Click(TControl* AControl, int AItem) {
     QWidget* target = w;
     QPointF at(w->width() / 2.0, w->height() / 2.0);
     if (AItem >= 0) {
-        if (auto* list = qobject_cast<QListWidget*>(w)) {
+        if (auto* list = qobject_cast<QAbstractItemView*>(w)) {
             // A row is clicked where the list draws it, in the list's viewport.
-            QListWidgetItem* row = list->item(AItem);
-            if (row == nullptr)
+            const QModelIndex row = list->model() != nullptr ? list->model()->index(AItem, 0) : QModelIndex();
+            if (!row.isValid())
                 return;
-            list->scrollToItem(row);
+            list->scrollTo(row);
             target = list->viewport();
-            at = list->visualItemRect(row).center();
+            at = list->visualRect(row).center();
         } else {
             // A radio button reacts to clicks on its mark and text only, wherever those are drawn.
             auto* group = w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);

@@ -43,7 +43,7 @@ void Compose(const std::string& APreedit, const std::string& ACommit = "");
 // The window manager's close request (the close box, Alt+F4) for AForm's window.
 void RequestClose(TCustomForm* AForm);
 // A mouse click in the middle of AControl's widget (a check box's or radio button's: of its mark);
-// for a radio group on button AItem, for a list box on row AItem.
+// for a radio group on button AItem, for a list box (either kind) on row AItem.
 void Click(TControl* AControl, int AItem = -1);
 
 // The control whose widget has the keyboard focus, or null.
