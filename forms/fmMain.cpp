@@ -1,5 +1,6 @@
 #include "forms/fmMain.h"
 
+#include "admin/commandfinder.h"
 #include "admin/viewmanager.h"
 #include "admin/zylAppAdmin.h"
 #include "fmMain.form.h"
@@ -19,7 +20,9 @@ VCL_PUBLISH(TfrmMain) {
     p.Field("ToolBar1", &TfrmMain::ToolBar1);
     p.Field("ImageList1", &TfrmMain::ImageList1);
     p.Field("N1", &TfrmMain::N1);
+    p.Field("mnuFind", &TfrmMain::mnuFind);
     p.Method<&TfrmMain::N1Click>("N1Click");
+    p.Method<&TfrmMain::mnuFindClick>("mnuFindClick");
 }
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
@@ -28,6 +31,12 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
 
 void TfrmMain::N1Click(TObject* /*Sender*/) {
     (void)AppAdmin->GetViewManager()->CloseActiveView();
+}
+
+void TfrmMain::mnuFindClick(TObject* Sender) {
+    if (!FFinder)
+        FFinder = new TCommandFinder(this);
+    FFinder->Execute(Sender);
 }
 
 void fmMain_Initialize() {

@@ -12,6 +12,8 @@ class TImageList;
 
 namespace appshell {
 
+class TCommandFinder;
+
 class TfrmMain : public vcl::TForm {
     VCL_CLASS(TfrmMain, vcl::TForm)
 public:
@@ -24,9 +26,15 @@ public:
     vcl::TToolBar* ToolBar1 = nullptr;
     vcl::TImageList* ImageList1 = nullptr;
     vcl::TMenuItem* N1 = nullptr;
+    vcl::TMenuItem* mnuFind = nullptr;
 
     // "현재작업닫기": asks the view manager to close the open view; a refusal changes nothing.
     void N1Click(vcl::TObject* Sender);
+    // "명령 찾기" (Ctrl+Shift+P): the command finder over this window, made on first use.
+    void mnuFindClick(vcl::TObject* Sender);
+
+private:
+    vcl::TComponentRef<TCommandFinder> FFinder; // owned by the window as a component
 };
 
 void fmMain_Initialize();

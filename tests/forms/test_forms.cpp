@@ -89,7 +89,8 @@ TEST_F(ProgramModules, MainWindowAsDescribed) {
     auto* main = static_cast<TfrmMain*>(form.get());
     EXPECT_EQ(ComponentNames(main),
               (std::vector<std::string>{"ToolBar1:TToolBar", "MainMenu1:TMainMenu", "mnuViews:TMenuItem",
-                                        "N1:TMenuItem", "aaaa1:TMenuItem", "ImageList1:TImageList"}));
+                                        "N1:TMenuItem", "mnuFind:TMenuItem", "aaaa1:TMenuItem",
+                                        "ImageList1:TImageList"}));
     EXPECT_EQ(main->Caption(), "frmMain");
     EXPECT_EQ(main->BoundsRect(), Bounds(264, 156, 870, 637));
     EXPECT_FALSE(main->Visible());
@@ -107,10 +108,15 @@ TEST_F(ProgramModules, MainWindowAsDescribed) {
     EXPECT_EQ(main->aaaa1->Caption(), "작업폼메뉴");
     EXPECT_EQ(main->aaaa1->ImageIndex(), 2);
     EXPECT_EQ(main->aaaa1->Count(), 0);
-    ASSERT_EQ(main->mnuViews->Count(), 1);
+    ASSERT_EQ(main->mnuViews->Count(), 2);
     EXPECT_EQ(main->mnuViews->Items(0), main->N1);
     EXPECT_EQ(main->N1->Caption(), "현재작업닫기");
     EXPECT_EQ(main->N1->OnClick.Ref(), MakeMethod(main, MethodCode<&TfrmMain::N1Click>()));
+    // The command finder's item comes after the designed one.
+    EXPECT_EQ(main->mnuViews->Items(1), main->mnuFind);
+    EXPECT_EQ(main->mnuFind->Caption(), "명령 찾기");
+    EXPECT_EQ(ShortCutToText(main->mnuFind->ShortCut()), "Shift+Ctrl+P");
+    EXPECT_EQ(main->mnuFind->OnClick.Ref(), MakeMethod(main, MethodCode<&TfrmMain::mnuFindClick>()));
     EXPECT_FALSE(main->OnClose.Assigned()) << "the description sets no close handler";
     // Five 16 by 16 pictures with transparent corners.
     ASSERT_EQ(main->ImageList1->Count(), 5);

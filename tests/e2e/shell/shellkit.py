@@ -29,7 +29,8 @@ MODAL_SIZE = (455, 379)
 MENU_BAR = ["기본메뉴", "작업폼메뉴"]
 MERGED_MENU_BAR = ["기본메뉴", "작업폼메뉴", "xxxxx", "dfefef"]
 VIEW_COMMANDS = ["일반 작업폼 1", "모달 작업폼", "일반 작업폼"]
-BASIC_ITEMS = ["현재작업닫기"]
+# Qt reads a menu item with a shortcut as its caption, a tab and the shortcut.
+BASIC_ITEMS = ["현재작업닫기", "명령 찾기\tShift+Ctrl+P"]
 
 # The tool bar's ButtonWidth and ButtonHeight: its buttons are at least that wide (wider when a
 # caption needs it, all alike) and that high.
