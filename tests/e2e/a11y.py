@@ -275,8 +275,9 @@ class Node:
 # -- the reader (runs in its own python process) ----------------------------------------------------
 
 # Reads one application's tree and prints it as JSON.  argv[1] is a JSON request: {"pid": n,
-# "max_depth": d, "max_nodes": m}; {"list": true} lists the applications instead.  Objects that
-# manage their descendants (big tables, lists) are read without their children.
+# "max_depth": d, "max_nodes": m, "managed_children": k}; {"list": true} lists the applications
+# instead.  Objects that manage their descendants (big tables, lists) are read with their first k
+# children only (none by default).
 _READER = r'''
 import json, sys
 import gi
@@ -321,8 +322,11 @@ def node(acc, depth):
     count = call(acc.get_child_count, 0) or 0
     data["child_count"] = count
     children = []
-    if depth < request.get("max_depth", 64) and "manages-descendants" not in data["states"]:
-        for i in range(count):
+    # A list that manages its descendants (rows made on demand) is read up to its first
+    # "managed_children" rows, 0 unless asked.
+    limit = count if "manages-descendants" not in data["states"] else min(count, request.get("managed_children", 0))
+    if depth < request.get("max_depth", 64):
+        for i in range(limit):
             if budget[0] <= 0:
                 break
             child = call(lambda i=i: acc.get_child_at_index(i))
@@ -648,12 +652,14 @@ class Accessibility:
         """[(name, pid)] of the applications registered on the accessibility bus."""
         return [(a["name"], a["pid"]) for a in self._read({"list": True}, timeout)["apps"]]
 
-    def tree(self, pid, max_depth=64, max_nodes=5000, timeout=30):
+    def tree(self, pid, max_depth=64, max_nodes=5000, timeout=30, managed_children=0):
         """The accessible tree of the application with process id `pid` (a Program's pid, or the
         Program), read now: its root Node (role "application"), or None when no such application is
-        registered."""
+        registered.  Lists and tables that make their rows on demand are read with their first
+        `managed_children` rows."""
         pid = getattr(pid, "pid", pid)
-        reply = self._read({"pid": int(pid), "max_depth": max_depth, "max_nodes": max_nodes}, timeout)
+        reply = self._read({"pid": int(pid), "max_depth": max_depth, "max_nodes": max_nodes,
+                            "managed_children": managed_children}, timeout)
         return Node(reply["tree"]) if reply.get("tree") else None
 
     def wait_tree(self, pid, until=None, timeout=20, what=None, **limits):
@@ -680,8 +686,9 @@ class Accessibility:
             shown = last[0].outline() if last[0] is not None else "(no application with that pid)"
             raise DeadlineExceeded(f"{exc}; the tree last read:\n{shown}") from None
 
-    def wait_node(self, pid, role=None, name=None, states=(), predicate=None, timeout=20):
-        """Waits until the tree of `pid` has a node matching as in `Node.find`; returns that node."""
+    def wait_node(self, pid, role=None, name=None, states=(), predicate=None, timeout=20, **limits):
+        """Waits until the tree of `pid` has a node matching as in `Node.find`; returns that node.
+        `limits` go to `tree` (managed_children, ...)."""
         found = [None]
 
         def has(root):
@@ -690,7 +697,7 @@ class Accessibility:
             return found[0] is not None
 
         self.wait_tree(pid, until=has, timeout=timeout,
-                       what=f"a node with role {role!r}, name {name!r}, states {sorted(states)!r}")
+                       what=f"a node with role {role!r}, name {name!r}, states {sorted(states)!r}", **limits)
         return found[0]
 
     def wait_gone(self, pid, role=None, name=None, states=(), predicate=None, timeout=20):
