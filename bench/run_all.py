@@ -4,7 +4,7 @@
 
 Start-up runs on a private Xvfb without a window manager; appshell and the raw-Qt comparator
 take turns, A B B A. The in-process benchmarks run on the same display, the scaling ones on Qt's
-offscreen platform. Where valgrind is installed, the instructions to each first frame and of each
+offscreen platform, the command finder's too. Where valgrind is installed, the instructions to each first frame and of each
 open+close cycle are counted as well (callgrind), each program on a display of its own: the count
 is the steady figure on a machine whose wall clock drifts. Nothing here judges a figure: the table
 only says where the targets stand.
@@ -280,8 +280,9 @@ def main():
     qt = os.path.join(build, "bench", "appshell-qt")
     inproc = os.path.join(build, "bench", "bench-inproc")
     scaling = os.path.join(build, "bench", "bench-scaling")
+    finder = os.path.join(build, "bench", "bench-finder")
     passwd = os.path.join(build, "tools", "appshell-passwd")
-    for path in (appshell, nologin, qt, inproc, scaling, passwd):
+    for path in (appshell, nologin, qt, inproc, scaling, finder, passwd):
         if not os.access(path, os.X_OK):
             sys.exit(f"run_all: {path} is not built")
 
@@ -399,6 +400,11 @@ def main():
         report["scaling"] = {name: runs[0] for name, runs in
                              google_benchmark([scaling], scale_env, scale_extra).items()}
         phase_done("scaling")
+        # Five runs of each figure: its spread across runs goes into the table.
+        finder_extra = (["--benchmark_min_time=0.02"] if args.quick
+                        else ["--benchmark_min_time=0.2", "--benchmark_repetitions=5"])
+        report["finder"] = google_benchmark([finder], scale_env, finder_extra)
+        phase_done("finder")
         if args.keep:
             shutil.copytree(shots, args.keep, dirs_exist_ok=True)
     finally:
@@ -583,6 +589,37 @@ def print_table(r, args):
     if through is not None and direct is not None:
         row("one close event through the close interceptor (ns; handler bound directly)", f"{through:.2f}",
             f"{direct:.2f}", f"{through / direct:.2f}")
+    finder = r.get("finder", {})
+
+    def finder_times(name, scale):
+        return [b["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[b["time_unit"]] / scale
+                for b in finder.get(name, [])]
+
+    for base, label, unit, scale in (
+            ("BM_FinderKeystroke", "command finder: one keystroke, the list filtered and the popup painted", "µs", 1),
+            ("BM_FinderMatch", "command finder: the matching alone, per keystroke", "µs", 1),
+            ("BM_FinderOpen", "command finder: opening it (commands collected and prepared, shown, painted)", "ms",
+             1e3)):
+        cells, worst = [], []
+        runs = 0
+        for n in (10, 1000, 10000):
+            name = f"{base}/views:{n}" + ("/manual_time" if base != "BM_FinderMatch" else "")
+            times = finder_times(name, scale)
+            if not times:
+                continue
+            runs = len(times)
+            digits = 0 if unit == "µs" and min(times) >= 10 else 2
+            cells.append(f"{n:,}: {fmt_range(times, digits)}")
+            if base == "BM_FinderKeystroke":
+                worst.append(max(b["worst_us"] for b in finder[name]) / 1e3)
+        if not cells:
+            continue
+        target = ""
+        if base == "BM_FinderKeystroke" and worst:
+            cells.append(f"slowest single keystroke at 10,000: {worst[-1]:.1f} ms")
+            target = f"within one frame (16.7 ms) at 10,000 views: {verdict(worst[-1] <= 16.7)}"
+        row(f"{label} ({unit}, by number of views; mean of a run, median [min–max] of {runs} runs)",
+            "; ".join(cells), "", "", target)
     same = r["same_pixels"]
     row("same pixels, appshell and comparator (login, main, frmSub1, frmSub3, frmSub2)",
         ", ".join("yes" if same[k] else "NO" for k in ("login", "main", "sub1", "sub3", "sub2")))
