@@ -1,7 +1,8 @@
 """The guide's example application (docs/adding-a-view.md, examples/notes/) as a person uses it: the
 note pad's command after the sample ones in the menu and on the tool bar, the view embedded with
 its menu merged and its command disabled, a note typed and added with Enter, the question before
-the notes are dropped, the view's own shortcut working from the main window, and "현재작업닫기".
+the notes are dropped, the view's own shortcut working from the main window, "현재작업닫기", and the
+view's menu item found and run through the command finder.
 """
 
 import a11y
@@ -68,6 +69,34 @@ class NotesTest(StoreMixin, AccessibilityTestCase):
         self.assertEqual(menu_entries(root), MENU_BAR)
         self.assertTrue(command_item(root, NOTES_COMMAND).enabled)
         main.screenshot("notes-closed")
+
+        main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_the_command_finder_lists_the_note_pads_item_with_its_path(self):
+        app = self.start_shell()
+        main = log_in(self.desktop, app)
+        wait_main_tree(self.a11y, app)
+        choose(self.a11y, app, "작업폼메뉴", NOTES_COMMAND)
+        main.wait_title("appshell-notes-" + NOTES_COMMAND)
+        self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad")
+        self.desktop.type_text(NOTE)
+        self.desktop.key("Return")
+        self.a11y.wait_tree(app, until=lambda r: note_count(r) == 1, what="the note in the list")
+
+        # 목록 in the 2-set keys, typed without an input method; the row shows the item's shortcut.
+        self.desktop.key("ctrl+shift+p")
+        popup = app.wait_window(title="명령 찾기")
+        self.a11y.wait_node(app, role="text", name="명령 찾기", states={"focused"})
+        self.desktop.type_text("ahrfhr")
+        finder = self.a11y.wait_node(app, role="list", name="명령", predicate=lambda n: n.description == "명령 1개",
+                                     managed_children=1)
+        self.assertEqual([(row.name, row.description) for row in finder.children],
+                         [("메모 › 목록 지우기", "Ctrl+L")])
+        popup.screenshot("finder-notes")
+        self.desktop.key("Return")
+        root = self.a11y.wait_tree(app, until=lambda r: note_count(r) == 0, what="the list cleared")
+        self.assertTrue(root.find(role="text", name="메모").focused, root.outline())
 
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
