@@ -108,4 +108,39 @@ std::string Format(std::string_view Fmt, const A&... Args) {
 std::string LowerCaseAscii(std::string_view S);
 bool SameText(std::string_view A, std::string_view B);
 
+// --- Dates and times -----------------------------------------------------------------------------
+
+// A moment as the platform counts it: whole days since 30 December 1899 and the time of day as
+// the fraction of a day (0.5 is noon). The date part of a moment before that day is negative, its
+// time part still counts forward from midnight.
+using TDateTime = double;
+
+// EConvertError "Invalid argument to date encode" for a day that does not exist (years 1 to
+// 9999, the Gregorian calendar throughout).
+TDateTime EncodeDate(int AYear, int AMonth, int ADay);
+// EConvertError "Invalid argument to time encode" outside 0:00:00.000 to 23:59:59.999.
+TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMSec);
+void DecodeDate(TDateTime ADateTime, int& AYear, int& AMonth, int& ADay);
+void DecodeTime(TDateTime ADateTime, int& AHour, int& AMin, int& ASec, int& AMSec);
+// 1 for Sunday to 7 for Saturday.
+int DayOfWeek(TDateTime ADateTime);
+// The date part (whole days) and the time part (the fraction) of a moment.
+TDateTime DateOf(TDateTime ADateTime);
+TDateTime TimeOf(TDateTime ADateTime);
+// Today at midnight, the time of day now, and the moment now, in local time.
+TDateTime Date();
+TDateTime Time();
+TDateTime Now();
+
+// The system's forms, Korean: "2027-01-02", "오후 3:04:05", "2027-01-02 오후 3:04:05".
+std::string DateToStr(TDateTime ADateTime);
+std::string TimeToStr(TDateTime ADateTime);
+std::string DateTimeToStr(TDateTime ADateTime);
+// Year, month and day in that order, separated by '-', '/' or '.' ("2027-1-2" too); EConvertError
+// "'%s' is not a valid date".
+TDateTime StrToDate(std::string_view AText);
+// Hours and minutes, optionally seconds, 24-hour or after "오전"/"오후" ("13:45", "오후 1:45:30");
+// EConvertError "'%s' is not a valid time".
+TDateTime StrToTime(std::string_view AText);
+
 } // namespace vcl
