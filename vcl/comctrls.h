@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/actnlist.h"
+#include "vcl/comctrls_bars.h"
 #include "vcl/controls.h"
 #include "vcl/imglist.h"
 
@@ -145,5 +146,10 @@ private:
 // Registers the classes of actions, menus, tool bars and image lists with the class registry,
 // so that descriptions can create them by name. Called once by InitPlatform.
 void RegisterCommandClasses();
+
+// Registers the common controls that descriptions create by name: page controls and their sheets,
+// list views with their columns and items, tree views, date pickers, progress and track bars
+// (comctrls_*.h). Called once by InitPlatform.
+void RegisterComCtrlsClasses();
 
 } // namespace vcl

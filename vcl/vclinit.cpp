@@ -110,6 +110,7 @@ void InitPlatform(int& argc, char** argv) {
     Application = new TApplication(nullptr);
     RegisterLayerClasses();
     RegisterCommandClasses();
+    RegisterComCtrlsClasses();
     RegisterGridsClasses();
 }
 

@@ -22,8 +22,9 @@ struct TMisspelt {
 };
 
 const TMisspelt MisspeltCases[] = {
-    {"TDrawGrid", "DefaultDrawng", "DefaultDrawing"},
-    {"TStringGrid", "FixedRowz", "FixedRows"},
+    {"TDrawGrid", "DefaultDrawng", "DefaultDrawing"}, {"TStringGrid", "FixedRowz", "FixedRows"},
+    {"TDateTimePicker", "DateFormt", "DateFormat"},   {"TProgressBar", "Postion", "Position"},
+    {"TTrackBar", "Frequncy", "Frequency"},
 };
 
 TEST(ControlCheck, AMisspeltPropertyOfEachDataControlFailsAtItsLineWithTheNearestName) {
@@ -49,7 +50,7 @@ struct TEventName {
 
 const TEventName EventCases[] = {
     {"TStringGrid", "OnSelectCell"},  {"TStringGrid", "OnDrawCell"}, {"TStringGrid", "OnGetEditText"},
-    {"TStringGrid", "OnSetEditText"}, {"TStringGrid", "OnClick"},
+    {"TStringGrid", "OnSetEditText"}, {"TStringGrid", "OnClick"},    {"TTrackBar", "OnChange"},
 };
 
 TEST(ControlCheck, EveryEventOfTheDataControlsIsReadAndWrittenByName) {

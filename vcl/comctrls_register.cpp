@@ -1,0 +1,9 @@
+#include "vcl/comctrls.h"
+
+namespace vcl {
+
+void RegisterComCtrlsClasses() {
+    RegisterClasses({classid<TProgressBar>(), classid<TTrackBar>()});
+}
+
+} // namespace vcl
