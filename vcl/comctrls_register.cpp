@@ -3,7 +3,7 @@
 namespace vcl {
 
 void RegisterComCtrlsClasses() {
-    RegisterClasses({classid<TProgressBar>(), classid<TTrackBar>()});
+    RegisterClasses({classid<TDateTimePicker>(), classid<TProgressBar>(), classid<TTrackBar>()});
 }
 
 } // namespace vcl

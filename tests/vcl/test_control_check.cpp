@@ -50,7 +50,8 @@ struct TEventName {
 
 const TEventName EventCases[] = {
     {"TStringGrid", "OnSelectCell"},  {"TStringGrid", "OnDrawCell"}, {"TStringGrid", "OnGetEditText"},
-    {"TStringGrid", "OnSetEditText"}, {"TStringGrid", "OnClick"},    {"TTrackBar", "OnChange"},
+    {"TStringGrid", "OnSetEditText"}, {"TStringGrid", "OnClick"},    {"TDateTimePicker", "OnChange"},
+    {"TTrackBar", "OnChange"},
 };
 
 TEST(ControlCheck, EveryEventOfTheDataControlsIsReadAndWrittenByName) {
