@@ -3,7 +3,8 @@
 namespace vcl {
 
 void RegisterComCtrlsClasses() {
-    RegisterClasses({classid<TDateTimePicker>(), classid<TProgressBar>(), classid<TTrackBar>()});
+    RegisterClasses({classid<TPageControl>(), classid<TTabSheet>(), classid<TDateTimePicker>(),
+                     classid<TProgressBar>(), classid<TTrackBar>()});
 }
 
 } // namespace vcl

@@ -24,7 +24,8 @@ struct TMisspelt {
 const TMisspelt MisspeltCases[] = {
     {"TDrawGrid", "DefaultDrawng", "DefaultDrawing"}, {"TStringGrid", "FixedRowz", "FixedRows"},
     {"TDateTimePicker", "DateFormt", "DateFormat"},   {"TProgressBar", "Postion", "Position"},
-    {"TTrackBar", "Frequncy", "Frequency"},
+    {"TTrackBar", "Frequncy", "Frequency"},           {"TPageControl", "ActivPage", "ActivePage"},
+    {"TTabSheet", "TabVisble", "TabVisible"},
 };
 
 TEST(ControlCheck, AMisspeltPropertyOfEachDataControlFailsAtItsLineWithTheNearestName) {
@@ -51,7 +52,8 @@ struct TEventName {
 const TEventName EventCases[] = {
     {"TStringGrid", "OnSelectCell"},  {"TStringGrid", "OnDrawCell"}, {"TStringGrid", "OnGetEditText"},
     {"TStringGrid", "OnSetEditText"}, {"TStringGrid", "OnClick"},    {"TDateTimePicker", "OnChange"},
-    {"TTrackBar", "OnChange"},
+    {"TTrackBar", "OnChange"},        {"TPageControl", "OnChange"},  {"TPageControl", "OnChanging"},
+    {"TTabSheet", "OnShow"},          {"TTabSheet", "OnHide"},
 };
 
 TEST(ControlCheck, EveryEventOfTheDataControlsIsReadAndWrittenByName) {
