@@ -83,6 +83,13 @@ const TMisspeltCase MisspeltCases[] = {
     {"misspelt_splitter.form", "TSplitter", "MinSzie", "MinSize"},
     {"misspelt_timer.form", "TTimer", "Intervall", "Interval"},
     {"misspelt_speedbutton.form", "TSpeedButton", "GroupIdex", "GroupIndex"},
+    {"misspelt_stringgrid.form", "TStringGrid", "FixedRowz", "FixedRows"},
+    {"misspelt_drawgrid.form", "TDrawGrid", "DefaultDrawng", "DefaultDrawing"},
+    {"misspelt_datetimepicker.form", "TDateTimePicker", "DateFormt", "DateFormat"},
+    {"misspelt_progressbar.form", "TProgressBar", "Postion", "Position"},
+    {"misspelt_trackbar.form", "TTrackBar", "Frequncy", "Frequency"},
+    {"misspelt_pagecontrol.form", "TPageControl", "ActivPage", "ActivePage"},
+    {"misspelt_tabsheet.form", "TTabSheet", "TabVisble", "TabVisible"},
 };
 
 void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {

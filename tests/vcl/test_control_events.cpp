@@ -1,11 +1,13 @@
-// The events of the standard controls by name, as an interceptor chains onto them: each is read
-// and written through the class tables, and a handler set by name is the one that a person's
-// action runs.
+// The events of the controls beyond the first six by name, as an interceptor chains onto them:
+// each is read and written through the class tables, and a handler set by name is the one that a
+// person's action runs.
 #include "forms_testing.h"
 #include "vcl/buttons.h"
 #include "vcl/classes.h"
+#include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/grids.h"
 #include "vcl/stdctrls.h"
 #include "vcl/typinfo.h"
 
@@ -25,12 +27,34 @@ struct TEventName {
 };
 
 const TEventName EventCases[] = {
-    {"TCheckBox", "OnClick"},    {"TCheckBox", "OnEnter"},     {"TRadioButton", "OnClick"},
-    {"TGroupBox", "OnExit"},     {"TComboBox", "OnChange"},    {"TComboBox", "OnSelect"},
-    {"TComboBox", "OnDropDown"}, {"TComboBox", "OnCloseUp"},   {"TComboBox", "OnClick"},
-    {"TMemo", "OnChange"},       {"TMemo", "OnEnter"},         {"TImage", "OnClick"},
-    {"TSplitter", "OnMoved"},    {"TSplitter", "OnCanResize"}, {"TTimer", "OnTimer"},
+    {"TCheckBox", "OnClick"},
+    {"TCheckBox", "OnEnter"},
+    {"TRadioButton", "OnClick"},
+    {"TGroupBox", "OnExit"},
+    {"TComboBox", "OnChange"},
+    {"TComboBox", "OnSelect"},
+    {"TComboBox", "OnDropDown"},
+    {"TComboBox", "OnCloseUp"},
+    {"TComboBox", "OnClick"},
+    {"TMemo", "OnChange"},
+    {"TMemo", "OnEnter"},
+    {"TImage", "OnClick"},
+    {"TSplitter", "OnMoved"},
+    {"TSplitter", "OnCanResize"},
+    {"TTimer", "OnTimer"},
     {"TSpeedButton", "OnClick"},
+    {"TStringGrid", "OnSelectCell"},
+    {"TStringGrid", "OnDrawCell"},
+    {"TStringGrid", "OnGetEditText"},
+    {"TStringGrid", "OnSetEditText"},
+    {"TStringGrid", "OnClick"},
+    {"TDrawGrid", "OnDrawCell"},
+    {"TDateTimePicker", "OnChange"},
+    {"TTrackBar", "OnChange"},
+    {"TPageControl", "OnChange"},
+    {"TPageControl", "OnChanging"},
+    {"TTabSheet", "OnShow"},
+    {"TTabSheet", "OnHide"},
 };
 
 TEST(StandardControlEvents, EveryEventIsReadAndWrittenByName) {
