@@ -97,23 +97,35 @@ struct TFinderScene {
 };
 
 // One keystroke per iteration, the next of Keystrokes(): the text set (the finder filters on it)
-// and the popup painted. "worst_us" is the slowest keystroke of the run.
+// and the popup painted. "slowest_us" is the keystroke that costs most, by the median of its own
+// times (a single time is as often the machine's as the finder's); "worst_us" the slowest single
+// time of the run, whatever made it so.
 void BM_FinderKeystroke(benchmark::State& AState) {
     const int views = static_cast<int>(AState.range(0));
     TFinderScene scene(views);
     const std::vector<std::string>& keys = Keystrokes();
+    std::vector<std::vector<double>> times(keys.size());
     std::size_t next = 0;
-    double worst = 0;
     for (auto _ : AState) {
         const auto start = Clock::now();
         scene.Finder->SearchField()->SetText(keys[next]);
         scene.Paint();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         AState.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
+        times[next].push_back(seconds);
         next = (next + 1) % keys.size();
     }
+    double slowest = 0;
+    double worst = 0;
+    for (std::vector<double>& t : times) {
+        if (t.empty())
+            continue;
+        std::sort(t.begin(), t.end());
+        slowest = std::max(slowest, t[t.size() / 2]);
+        worst = std::max(worst, t.back());
+    }
     AState.counters["views"] = views;
+    AState.counters["slowest_us"] = slowest * 1e6;
     AState.counters["worst_us"] = worst * 1e6;
 }
 BENCHMARK(BM_FinderKeystroke)
