@@ -14,9 +14,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <errno.h>
-
 #include <algorithm>
+#include <cerrno> // program_invocation_name
 #include <cstdio>
 #include <utility>
 

@@ -55,8 +55,8 @@ TEST_P(BuildCommands, ActionsMenuItemsAndToolButtons) {
     EXPECT_EQ(list->Owner(), Main());
     EXPECT_EQ(list->ComponentCount(), static_cast<int>(c.Views.size()));
     EXPECT_EQ(list->ActionCount(), 0) << "the actions are owned by the list but are not its actions";
-    for (int i = 0; i < static_cast<int>(c.Views.size()); ++i) {
-        TAction* action = Command(i);
+    for (std::size_t i = 0; i < c.Views.size(); ++i) {
+        TAction* action = Command(static_cast<int>(i));
         ASSERT_NE(action, nullptr) << i;
         EXPECT_EQ(action->Caption(), c.Views[i].Caption);
         EXPECT_EQ(action->Hint(), c.Views[i].Caption);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"a", "b"}},
                       BuildCase{
                           "TwoToolBarsTakeTheFirst", {.ToolBars = 2}, {{"a", 1, 0}}, {"a", "|"}, {"a"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 namespace {
 

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         InterceptorCase{
             "BeforeModeSavedHasTheLastWord", true, true, true, {"extra saw 1", "saved saw 0"}, caFree},
         InterceptorCase{"NothingAssigned", false, false, false, {}, caHide}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(Interceptor, EventNameIgnoresAsciiCase) {
     std::vector<std::string> journal;

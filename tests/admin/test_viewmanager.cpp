@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CentringCase{"SampleOverDesignedMain", 264, 156, 870, 637, 455, 379, 471, 285},
                       CentringCase{"OddDifference", 0, 0, 870, 637, 455, 379, 207, 129},
                       CentringCase{"LargerThanTheMain", 100, 100, 400, 300, 455, 355, 73, 73}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(ViewManager, ViewActionsAnswerTheirShortcutsThroughTheMainWindowWhileEmbedded) {
     Open(0);
