@@ -21,7 +21,6 @@ VCL_PUBLISH(TSpeedButton) {
     p.Property("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp);
 }
 
-
 namespace detail {
 namespace {
 // A person's click (the mouse or the caption's accelerator) asks the control what it does, instead

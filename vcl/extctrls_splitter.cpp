@@ -22,7 +22,6 @@ VCL_PUBLISH(TSplitter) {
     p.Event("OnMoved", &TSplitter::OnMoved);
 }
 
-
 namespace detail {
 namespace {
 

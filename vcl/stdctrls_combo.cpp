@@ -30,7 +30,6 @@ VCL_PUBLISH(TComboBox) {
     p.Event("OnCloseUp", &TComboBox::OnCloseUp);
 }
 
-
 namespace detail {
 namespace {
 // Tells the control before its list drops down and after it has closed.
