@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -21,29 +20,61 @@ namespace vcl {
 
 namespace detail {
 
+void KeepAbove(QWidget* ADialog, QWidget* AOver) {
+    if (AOver != nullptr && AOver->windowHandle() != nullptr)
+        SetTransientParent(ADialog, AOver);
+}
+
+void PlaceOver(QWidget* ADialog, const QWidget* AOver) {
+    if (AOver == nullptr || !AOver->isVisible())
+        return;
+    // Client area over client area: the two frames are the window manager's alike. The geometry is
+    // the client area's (a position, where the frame is known, is the frame's).
+    QPoint at = AOver->mapToGlobal(AOver->rect().center()) - ADialog->rect().center();
+    if (const QScreen* screen = AOver->screen()) {
+        const QRect desk = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - ADialog->width())));
+        at.setY(std::clamp(at.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - ADialog->height())));
+    }
+    ADialog->setGeometry(QRect(at, ADialog->size()));
+}
+
+bool RunModal(QDialog& ADialog, QWidget* APrevious) {
+    // That window may go while the dialog is open.
+    const QPointer<QWidget> previous(APrevious);
+    ADialog.setWindowModality(Qt::ApplicationModal);
+    bool done = false;
+    QObject::connect(&ADialog, &QDialog::finished, &ADialog, [&done] {
+        done = true;
+        TAppPrivate::WakeLoops();
+    });
+    ADialog.show();
+    TAppPrivate& app = *TAppPrivate::Current;
+    ++app.ModalLevel;
+    struct TLevel {
+        TAppPrivate& App;
+        ~TLevel() { --App.ModalLevel; }
+    } level{app};
+    while (!done && !app.Terminated)
+        app.RunLoopOnce();
+    ADialog.hide();
+    if (previous != nullptr && previous->isVisible())
+        BringToFront(previous);
+    return done;
+}
+
 TMessageBox::TMessageBox(Icon AIcon, const QString& ATitle, const QString& AText, QWidget* AOver)
     : QMessageBox(AIcon, ATitle, AText, QMessageBox::NoButton), FOver(AOver) {
     // Its window manager keeps it above that window, too.
-    if (AOver != nullptr && AOver->windowHandle() != nullptr)
-        SetTransientParent(this, AOver);
+    KeepAbove(this, AOver);
 }
 
 // Qt has sized the box and placed it in the middle of the screen by now, and maps it after.
 void TMessageBox::showEvent(QShowEvent* AEvent) {
     QMessageBox::showEvent(AEvent);
-    if (AEvent->spontaneous() || FOver == nullptr || !FOver->isVisible())
+    if (AEvent->spontaneous())
         return;
-    Guarded([this] {
-        // Client area over client area: the two frames are the window manager's alike. The
-        // geometry is the client area's (a position, where the frame is known, is the frame's).
-        QPoint at = FOver->mapToGlobal(FOver->rect().center()) - rect().center();
-        if (const QScreen* screen = FOver->screen()) {
-            const QRect desk = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - width())));
-            at.setY(std::clamp(at.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - height())));
-        }
-        setGeometry(QRect(at, size()));
-    });
+    Guarded([this] { PlaceOver(this, FOver); });
 }
 
 std::vector<TOpenBox*>& OpenBoxes() {
@@ -139,29 +170,11 @@ int RunBox(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons,
     box.setDefaultButton(static_cast<QPushButton*>(defaultButton));
     if (escapeButton != nullptr)
         box.setEscapeButton(escapeButton);
-    box.setWindowModality(Qt::ApplicationModal);
-
-    bool done = false;
-    QObject::connect(&box, &QMessageBox::finished, &box, [&done] {
-        done = true;
-        detail::TAppPrivate::WakeLoops();
-    });
     OpenBoxes().push_back(&open);
     struct TPop {
         ~TPop() { OpenBoxes().pop_back(); }
     } pop;
-    box.show();
-    detail::TAppPrivate& app = *detail::TAppPrivate::Current;
-    ++app.ModalLevel;
-    struct TLevel {
-        detail::TAppPrivate& App;
-        ~TLevel() { --App.ModalLevel; }
-    } level{app};
-    while (!done && !app.Terminated)
-        app.RunLoopOnce();
-    box.hide();
-    if (previous != nullptr && previous->isVisible())
-        detail::BringToFront(previous);
+    const bool done = detail::RunModal(box, previous);
     if (!done)
         return mrCancel;
     QAbstractButton* clicked = box.clickedButton();

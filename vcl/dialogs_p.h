@@ -1,4 +1,4 @@
-// Private: the message boxes of the layer, for vcl .cpp files and the tests' hooks.
+// Private: the message boxes and dialogs of the layer, for vcl .cpp files and the tests' hooks.
 #pragma once
 
 #include "vcl/forms.h"
@@ -10,13 +10,25 @@
 #include <vector>
 
 class QAbstractButton;
+class QDialog;
 class QShowEvent;
 
 namespace vcl::detail {
 
+// A window of Qt's own that interrupts AOver (null for none): its window manager keeps it above
+// AOver, and it shows in the middle of AOver (PlaceOver, once Qt has sized it, as it shows). AOver
+// is not its parent widget: that window may go while the dialog is open (a timer's handler), and
+// the dialog is not its child to delete.
+void KeepAbove(QWidget* ADialog, QWidget* AOver);
+void PlaceOver(QWidget* ADialog, const QWidget* AOver);
+
+// Shows ADialog application-modal and runs a loop of ours until it finishes or a quit request is
+// taken: true when it finished. The other windows are disabled meanwhile; APrevious (the window
+// that was active, or null) is activated again afterwards, as the window it belongs to.
+bool RunModal(QDialog& ADialog, QWidget* APrevious);
+
 // A message box centred over the window it interrupts, as Qt centres a dialog over its parent
-// widget, and kept above it. AOver is not its parent widget: that window may go while the box is
-// open (a timer's handler), and the box is not its child to delete.
+// widget, and kept above it (see KeepAbove).
 class TMessageBox final : public QMessageBox {
 public:
     TMessageBox(Icon AIcon, const QString& ATitle, const QString& AText, QWidget* AOver);

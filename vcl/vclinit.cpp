@@ -84,6 +84,7 @@ void RegisterLayerClasses() {
     RegisterStdCtrlsClasses();
     RegisterExtCtrlsClasses();
     RegisterButtonsClasses();
+    RegisterDialogsClasses();
 }
 } // namespace
 

@@ -90,6 +90,8 @@ const TMisspeltCase MisspeltCases[] = {
     {"misspelt_trackbar.form", "TTrackBar", "Frequncy", "Frequency"},
     {"misspelt_pagecontrol.form", "TPageControl", "ActivPage", "ActivePage"},
     {"misspelt_tabsheet.form", "TTabSheet", "TabVisble", "TabVisible"},
+    {"misspelt_opendialog.form", "TOpenDialog", "Fliter", "Filter"},
+    {"misspelt_savedialog.form", "TSaveDialog", "DefaultExtt", "DefaultExt"},
 };
 
 void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {

@@ -5,6 +5,7 @@
 #include "vcl/buttons.h"
 #include "vcl/classes.h"
 #include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/grids.h"
@@ -55,6 +56,8 @@ const TEventName EventCases[] = {
     {"TPageControl", "OnChanging"},
     {"TTabSheet", "OnShow"},
     {"TTabSheet", "OnHide"},
+    {"TOpenDialog", "OnShow"},
+    {"TSaveDialog", "OnClose"},
 };
 
 TEST(StandardControlEvents, EveryEventIsReadAndWrittenByName) {

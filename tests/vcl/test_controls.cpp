@@ -800,7 +800,7 @@ TEST(Registry, EveryControlClassCanBeCreatedByName) {
     TForm owner(nullptr);
     for (const char* name : {"TForm", "TLabel", "TEdit", "TButton", "TPanel", "TListBox", "TRadioGroup",
                              "TCheckBox", "TRadioButton", "TGroupBox", "TComboBox", "TMemo", "TBevel",
-                             "TImage", "TSplitter", "TTimer", "TSpeedButton"}) {
+                             "TImage", "TSplitter", "TTimer", "TSpeedButton", "TOpenDialog", "TSaveDialog"}) {
         TClass cls = FindClass(name);
         ASSERT_NE(cls, nullptr) << name;
         TComponent* made = cls->Create(&owner);
