@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vcl {
@@ -546,6 +547,35 @@ std::vector<QWidget*> InnerFocus(QWidget* AWidget, bool AWithControls = false) {
     return inner;
 }
 
+// A window whose frame would reach beyond the available area of its screen (a small screen, or a
+// large scale factor) is moved, and shrunk where it is larger, until its whole frame lies inside;
+// one that fits keeps its place. Where the window manager places it (APlaced false), only its size
+// is kept within the area.
+void KeepOnScreen(TCustomForm* AForm, const QWidget* AWindow, bool APlaced) {
+    const QScreen* screen = QGuiApplication::screenAt(
+        QPoint(AForm->Left() + AForm->Width() / 2, AForm->Top() + AForm->Height() / 2));
+    if (screen == nullptr)
+        screen = AWindow->screen();
+    if (screen == nullptr)
+        return;
+    QRect area = screen->availableGeometry();
+    // At a fractional scale factor (1.5) the window system rounds the client area's place and size
+    // and the frame's to whole pixels each on its own, a pixel or two more than the logical sum.
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::floor(ratio))
+        area.adjust(2, 2, -2, -2);
+    const int width = std::min(AForm->Width(), area.width());
+    const int height = std::min(AForm->Height(), area.height());
+    int left = AForm->Left();
+    int top = AForm->Top();
+    if (APlaced) {
+        left = std::clamp(left, area.left(), area.left() + area.width() - width);
+        top = std::clamp(top, area.top(), area.top() + area.height() - height);
+    }
+    if (left != AForm->Left() || top != AForm->Top() || width != AForm->Width() || height != AForm->Height())
+        AForm->SetBounds(left, top, width, height);
+}
+
 TWinControl* FirstFocusable(const TWinControl* AParent) {
     for (TWinControl* c : AParent->TabList()) {
         if (!c->Visible() || !c->Enabled())
@@ -735,6 +765,8 @@ void TCustomForm::PushVisible() {
             if (FPlaced)
                 window->move(Left(), Top());
         }
+        if (FWindowState == wsNormal)
+            KeepOnScreen(this, window, FPlaced);
         switch (FWindowState) {
         case wsMaximized:
             window->showMaximized();

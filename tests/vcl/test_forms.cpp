@@ -430,6 +430,42 @@ TEST(FormFrame, BorderStyleAndIcons) {
     EXPECT_EQ(bare.ClientWidth(), bare.Width());
 }
 
+// A window keeps its designed place where its frame fits the screen's available area; else it is
+// moved, and shrunk where it is larger, until all of its frame lies inside, so that its close box
+// can be reached.
+TEST(FormFrame, AWindowThatDoesNotFitTheScreenIsMovedAndShrunkInside) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct TCase {
+        const char* Name;
+        TRect Designed;
+        TRect Shown;
+    };
+    const int right = area.x() + area.width();
+    const int bottom = area.y() + area.height();
+    const TCase cases[] = {
+        {"fits", Bounds(area.x() + 10, area.y() + 20, 300, 200),
+         Bounds(area.x() + 10, area.y() + 20, 300, 200)},
+        {"beyond the right and bottom edges", Bounds(right - 100, bottom - 50, 300, 200),
+         Bounds(right - 300, bottom - 200, 300, 200)},
+        {"left of and above the screen", Bounds(area.x() - 40, area.y() - 30, 300, 200),
+         Bounds(area.x(), area.y(), 300, 200)},
+        {"wider and higher than the screen",
+         Bounds(area.x() + 50, area.y() + 50, area.width() + 100, area.height() + 10),
+         Bounds(area.x(), area.y(), area.width(), area.height())},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const TFormBorderStyle style : {bsSizeable, bsDialog}) {
+            TForm form(nullptr);
+            form.SetBorderStyle(style);
+            form.SetBounds(c.Designed.Left, c.Designed.Top, c.Designed.Width(), c.Designed.Height());
+            form.Show();
+            Application->ProcessMessages();
+            EXPECT_EQ(form.BoundsRect(), c.Shown) << "border style " << static_cast<int>(style);
+        }
+    }
+}
+
 TEST(FormFrame, OuterSizeIsKeptAndTheClientAreaIsWhatTheFrameLeaves) {
     TForm form(nullptr);
     form.SetBounds(264, 156, 870, 637);

@@ -236,8 +236,9 @@ def red_rows(image, gap=2):
 def tool_button_center(client, index):
     """The centre of the tool bar's button `index` (from 0) in a picture of the main window's client
     area, found by the button's red picture: the second row of red pictures from the top is the
-    tool bar's (the first is the menu bar's)."""
-    rows = red_rows(client.crop(0, 0, client.width, 80))
+    tool bar's (the first is the menu bar's). Nothing else red shows near the top of a main window
+    with no view open, also at a scale factor of 1.5."""
+    rows = red_rows(client.crop(0, 0, client.width, min(client.height, 150)))
     top, bottom = rows[1]
     columns = red_columns(client.crop(0, top, client.width, bottom - top + 1))
     left, right = columns[index]
