@@ -4,6 +4,7 @@
 #include "vcl/forms_p.h"
 #include "vcl/keyboard_p.h"
 #include "vcl/qtbridge_p.h"
+#include "vcl/session_p.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -242,6 +243,7 @@ TApplication::TApplication(TComponent* AOwner)
 }
 
 TApplication::~TApplication() {
+    detail::StopWatchingEndOfSession();
     Destroying();
     // The forms go while the Qt side of the application still exists.
     DestroyComponents();
@@ -250,7 +252,10 @@ TApplication::~TApplication() {
     FMainForm = nullptr;
 }
 
-void TApplication::Initialize() {}
+void TApplication::Initialize() {
+    // A termination signal or a log-out asks the program's forms first.
+    detail::WatchEndOfSession();
+}
 
 TCustomForm* TApplication::CreateForm(TClass AFormClass) {
     if (AFormClass == nullptr || !AFormClass->InheritsFrom(classid<TCustomForm>()))

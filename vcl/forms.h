@@ -223,7 +223,12 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
-    // The platform's start-up hook; nothing to do beyond what InitPlatform did.
+    // The platform's start-up hook. From here on SIGTERM, SIGHUP and SIGINT start the main form's
+    // close procedure from the message loop, as its close box does (before there is a main form to
+    // show, the program ends); a second one while that is still being answered ends the process at
+    // once with exit code 1. A session manager's request to save before a log-out asks the main
+    // form and the forms embedded in it (OnCloseQuery), where it lets the program ask the user, and
+    // a refusal cancels the log-out; its request to end is a quit request.
     void Initialize();
     // Creates a form of AFormClass owned by the application (the application owns the result);
     // the first form created this way becomes MainForm. AFormClass must derive from TCustomForm.

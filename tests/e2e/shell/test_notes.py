@@ -3,13 +3,19 @@ note pad's command after the sample ones in the menu and on the tool bar, the vi
 its menu merged and its command disabled, a note typed and added with Enter, the question before
 the notes are dropped, the view's own shortcut working from the main window, "현재작업닫기", and the
 view's menu item found and run through the command finder.
+
+The end of a session: a termination signal (kill -TERM) and a session manager's log-out ask the note
+pad before its notes go; a refusal keeps the program and its note.
 """
+
+import os
+import signal
 
 import a11y
 import desktop
 from a11y import AccessibilityTestCase
 from shellkit import (MENU_BAR, VIEW_COMMANDS, StoreMixin, choose, command_item, log_in, menu_entries, menu_items,
-                      tool_buttons, wait_main_tree)
+                      program, tool_buttons, wait_main_tree)
 
 NOTES_COMMAND = "메모장"
 NOTE = "buy milk"
@@ -99,6 +105,80 @@ class NotesTest(StoreMixin, AccessibilityTestCase):
         self.assertTrue(root.find(role="text", name="메모").focused, root.outline())
 
         main.close()
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+
+class EndOfSessionTest(StoreMixin, AccessibilityTestCase):
+    def start_with_a_note(self, env=None):
+        """The program logged in, with the note pad open and holding one note."""
+        app = self.start_shell(env=env)
+        log_in(self.desktop, app)
+        wait_main_tree(self.a11y, app)
+        choose(self.a11y, app, "작업폼메뉴", NOTES_COMMAND)
+        self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad")
+        self.desktop.type_text(NOTE)
+        self.desktop.key("Return")
+        self.a11y.wait_tree(app, until=lambda r: note_count(r) == 1, what="the note in the list")
+        return app
+
+    def question(self, app):
+        alert = self.a11y.wait_node(app, role="alert")
+        self.assertTrue(alert.has(role="label", name=DROP_QUESTION), alert.outline())
+        return alert
+
+    def answer(self, app, alert, button):
+        self.a11y.click(alert.find(role="push button", name=button))
+        self.a11y.wait_gone(app, role="alert")
+
+    def test_kill_term_asks_the_note_pad_first(self):
+        app = self.start_with_a_note()
+        os.kill(app.pid, signal.SIGTERM)
+        alert = self.question(app)
+        self.desktop.screenshot("term-asks")
+        # "아니요": the program and the note stay; the next signal asks again.
+        self.answer(app, alert, "아니요")
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad still open")
+        self.assertEqual(note_count(root), 1)
+        self.assertTrue(app.running, app.describe())
+        os.kill(app.pid, signal.SIGHUP)
+        self.answer(app, self.question(app), "예")
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_a_second_signal_while_the_question_is_open_ends_with_1(self):
+        app = self.start_with_a_note()
+        os.kill(app.pid, signal.SIGTERM)
+        self.question(app)
+        os.kill(app.pid, signal.SIGINT)
+        self.assertEqual(app.wait_exit(), 1, app.describe())
+
+    def test_without_a_view_kill_term_ends_with_0_at_once(self):
+        app = self.start_shell()
+        log_in(self.desktop, app)
+        os.kill(app.pid, signal.SIGTERM)
+        self.assertEqual(app.wait_exit(), 0, app.describe())
+
+    def test_a_log_out_asks_the_note_pad_and_a_refusal_cancels_it(self):
+        # A real session manager (XSMP over libSM and libICE) asks the program to save before a
+        # shut-down that allows interaction, as a log-out does.
+        manager = self.start([program("APPSHELL_E2E_SESSION_MANAGER")], name="session-manager")
+        address = manager.wait_output(r"listening (\S+)").group(1)
+        app = self.start_with_a_note(env={"SESSION_MANAGER": address})
+        manager.wait_output("registered")
+
+        os.kill(manager.pid, signal.SIGUSR1)
+        self.answer(app, self.question(app), "아니요")
+        manager.wait_output("interact-done cancel=1")
+        manager.wait_output("save-done success=0")
+        manager.wait_output("shutdown-cancelled")
+        root = self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad still open")
+        self.assertEqual(note_count(root), 1)
+        self.assertTrue(app.running, app.describe())
+
+        os.kill(manager.pid, signal.SIGUSR1)
+        self.answer(app, self.question(app), "예")
+        manager.wait_output("interact-done cancel=0")
+        manager.wait_output("save-done success=1")
+        os.kill(manager.pid, signal.SIGUSR2)  # the session ends: Die
         self.assertEqual(app.wait_exit(), 0, app.describe())
 
 
