@@ -65,6 +65,28 @@ inline constexpr std::uint16_t VK_OEM_7 = 0xDE;      // ' "
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 VCL_ENUM(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
 
+// What a field asks of the input method while it has the focus. imHanguel and imSHanguel switch it
+// to Hangul, imAlpha and imSAlpha to Latin letters when the field gets the focus; imOpen and
+// imClose open and close it, which for a Korean input method is the same Hangul and Latin;
+// imDisable keeps it away from the field; imDontCare leaves it as the user had it. The Japanese
+// and Chinese modes change nothing under the Korean input methods.
+enum TImeMode : std::uint8_t {
+    imDisable,
+    imClose,
+    imOpen,
+    imDontCare,
+    imSAlpha,
+    imAlpha,
+    imHira,
+    imSKata,
+    imKata,
+    imChinese,
+    imSHanguel,
+    imHanguel
+};
+VCL_ENUM(TImeMode, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata",
+         "imKata", "imChinese", "imSHanguel", "imHanguel")
+
 class TControl : public TComponent {
     VCL_CLASS(TControl, TComponent)
 public:

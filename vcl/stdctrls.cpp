@@ -2,6 +2,7 @@
 
 #include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
+#include "vcl/imecontrol_p.h"
 #include "vcl/passwordedit_p.h"
 #include "vcl/qtbridge_p.h"
 
@@ -36,6 +37,7 @@ VCL_PUBLISH(TEdit) {
     p.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength);
     p.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly);
     p.Property("ImeName", &TEdit::ImeName, &TEdit::SetImeName);
+    p.Property("ImeMode", &TEdit::ImeMode, &TEdit::SetImeMode);
     p.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect);
     p.Event("OnChange", &TEdit::OnChange);
 }
@@ -305,6 +307,7 @@ void TEdit::InitPeer() {
     edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     edit->setReadOnly(FReadOnly);
     edit->setProperty("imeName", QString::fromStdString(FImeName));
+    detail::SetImeMode(edit, FImeMode);
 }
 
 void TEdit::TextChanged() {
@@ -365,6 +368,12 @@ void TEdit::SetReadOnly(bool AReadOnly) {
 
 void TEdit::SetImeName(const std::string& AImeName) {
     FImeName = AImeName;
+    if (PeerAllocated())
+        InitPeer();
+}
+
+void TEdit::SetImeMode(TImeMode AImeMode) {
+    FImeMode = AImeMode;
     if (PeerAllocated())
         InitPeer();
 }

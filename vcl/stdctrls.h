@@ -73,9 +73,13 @@ public:
     [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool AReadOnly);
     // The input method the field asks for while it has the focus; kept, and handed to the
-    // system as a hint. Input methods stay enabled on the field in any case.
+    // system as a hint.
     [[nodiscard]] const std::string& ImeName() const { return FImeName; }
     void SetImeName(const std::string& AImeName);
+    // The mode the input method is put in when the field gets the focus (imDontCare: as the user
+    // had it; imDisable: none composes). A masked field never takes an input method.
+    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode AImeMode);
     [[nodiscard]] bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool AAutoSelect) { FAutoSelect = AAutoSelect; }
 
@@ -106,6 +110,7 @@ private:
     bool FAutoSelect = true;
     std::string FImeName;
     std::string FPreeditText;
+    TImeMode FImeMode = imDontCare;
     bool FFromPeer = false;
 };
 
@@ -264,6 +269,9 @@ public:
     void SetDroppedDown(bool ADroppedDown);
     [[nodiscard]] const std::string& ImeName() const { return FImeName; }
     void SetImeName(const std::string& AImeName) { FImeName = AImeName; }
+    // As an edit field's, for the text a person types (csDropDown).
+    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode AImeMode);
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
@@ -296,6 +304,7 @@ private:
     int FDropDownCount = 8;
     int FMaxLength = 0;
     std::string FImeName;
+    TImeMode FImeMode = imDontCare;
     bool FFromPeer = false;
 };
 
@@ -336,6 +345,9 @@ public:
     void SetAlignment(TAlignment AAlignment);
     [[nodiscard]] const std::string& ImeName() const { return FImeName; }
     void SetImeName(const std::string& AImeName) { FImeName = AImeName; }
+    // As an edit field's.
+    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode AImeMode);
 
     void SelectAll();
     void Clear() { SetText(std::string()); }
@@ -365,6 +377,7 @@ private:
     bool FWantTabs = false;
     TAlignment FAlignment = taLeftJustify;
     std::string FImeName;
+    TImeMode FImeMode = imDontCare;
     bool FFromPeer = false;
     bool FSyncing = false;
 };

@@ -1,5 +1,6 @@
 // Combo boxes (the stdctrls unit's drop-down lists).
 #include "vcl/controls_p.h"
+#include "vcl/imecontrol_p.h"
 #include "vcl/qtbridge_p.h"
 #include "vcl/stdctrls.h"
 
@@ -24,6 +25,7 @@ VCL_PUBLISH(TComboBox) {
     p.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount);
     p.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength);
     p.Property("ImeName", &TComboBox::ImeName, &TComboBox::SetImeName);
+    p.Property("ImeMode", &TComboBox::ImeMode, &TComboBox::SetImeMode);
     p.Event("OnChange", &TComboBox::OnChange);
     p.Event("OnSelect", &TComboBox::OnSelect);
     p.Event("OnDropDown", &TComboBox::OnDropDown);
@@ -131,6 +133,7 @@ void TComboBox::InitPeer() {
         }
     }
     combo->setMaxVisibleItems(std::max(FDropDownCount, 1));
+    detail::SetImeMode(combo, FImeMode);
     PushItems();
 }
 
@@ -241,6 +244,12 @@ void TComboBox::SetMaxLength(int AMaxLength) {
     FMaxLength = std::max(AMaxLength, 0);
     if (PeerAllocated())
         InitPeer();
+}
+
+void TComboBox::SetImeMode(TImeMode AImeMode) {
+    FImeMode = AImeMode;
+    if (auto* combo = detail::ComboOf(this))
+        detail::SetImeMode(combo, FImeMode);
 }
 
 bool TComboBox::DroppedDown() const {

@@ -1,5 +1,6 @@
 // Memos (the stdctrls unit's fields of many lines).
 #include "vcl/controls_p.h"
+#include "vcl/imecontrol_p.h"
 #include "vcl/qtbridge_p.h"
 #include "vcl/stdctrls.h"
 
@@ -28,6 +29,7 @@ VCL_PUBLISH(TMemo) {
     p.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs);
     p.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment);
     p.Property("ImeName", &TMemo::ImeName, &TMemo::SetImeName);
+    p.Property("ImeMode", &TMemo::ImeMode, &TMemo::SetImeMode);
     p.Event("OnChange", &TMemo::OnChange);
 }
 
@@ -199,6 +201,7 @@ void TMemo::PushLook() {
     option.setWrapMode(FWordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     memo->document()->setDefaultTextOption(option);
     memo->setProperty("imeName", QString::fromStdString(FImeName));
+    detail::SetImeMode(memo, FImeMode);
 }
 
 // Text is the lines joined; the lines are the text split, without a last empty line.
@@ -291,6 +294,11 @@ void TMemo::SetAlignment(TAlignment AAlignment) {
 
 bool TMemo::WantsKey(std::uint16_t AShortCut) const {
     return FWantReturns && AShortCut == VK_RETURN;
+}
+
+void TMemo::SetImeMode(TImeMode AImeMode) {
+    FImeMode = AImeMode;
+    PushLook();
 }
 
 void TMemo::SelectAll() {
