@@ -98,7 +98,12 @@ class InputMethod:
     Start it before the program and give the program `env`.  Use as a context manager or call
     `close` (in a DesktopTestCase, add it to the cleanups after the desktop's, so that it runs first)."""
 
-    def __init__(self, desktop, engine="hangul", timeout=20):
+    def __init__(self, desktop, engine="hangul", timeout=20, initial_mode="hangul", panel=False):
+        """`initial_mode` is the Hangul engine's mode in a new input context ("hangul" or "latin");
+        `panel` starts a stand-in for the desktop's panel (ibuspanel.py), which hears the engine's
+        mode: `hangul_mode()`."""
+        self.initial_mode = initial_mode
+        self._panel_log = None
         absent = missing(engine)
         if absent:
             raise AssertionError(f"the input method needs {', '.join(absent)}")
@@ -114,7 +119,7 @@ class InputMethod:
         for key in ("IBUS_ADDRESS", "IBUS_ADDRESS_FILE"):
             self._env.pop(key, None)
         try:
-            self._start(timeout)
+            self._start(timeout, panel)
         except BaseException:
             self.close()
             raise
@@ -129,12 +134,13 @@ class InputMethod:
     def _run(self, argv, timeout=10):
         return run_tool(argv, self._env, timeout)
 
-    def _start(self, timeout):
+    def _start(self, timeout, panel=False):
         if self.engine_name == "hangul":
             # ibus-hangul starts in Latin mode unless told otherwise; it reads this when it starts.
-            rc, _out, err = self._run(["gsettings", "set", ENGINE_SCHEMA, "initial-input-mode", "hangul"])
+            rc, _out, err = self._run(["gsettings", "set", ENGINE_SCHEMA, "initial-input-mode", self.initial_mode])
             if rc != 0:
-                raise AssertionError(f"gsettings set {ENGINE_SCHEMA} initial-input-mode hangul failed: {err.strip()}")
+                raise AssertionError(f"gsettings set {ENGINE_SCHEMA} initial-input-mode {self.initial_mode} "
+                                     f"failed: {err.strip()}")
         # A child of the test process (it ends with it); --config disable would make engine selection
         # time out, so its default configuration service runs.
         self._helpers.spawn("ibus-daemon", ["ibus-daemon", "--panel", "disable", "--emoji-extension", "disable"],
@@ -150,11 +156,47 @@ class InputMethod:
         self.address = out.strip() if rc == 0 else None
         if not self.address:
             raise AssertionError(f"ibus address gave nothing ({rc})")
+        if panel:
+            self._start_panel(timeout)
         rc, out, err = self._run(["ibus", "engine", self.engine_name])
         if rc != 0:
             raise AssertionError(f"ibus engine {self.engine_name} failed: {(err or out).strip()}")
         wait_until(lambda: self.engine() == self.engine_name, timeout, f"ibus to use {self.engine_name!r}")
         self.idle_context = wait_until(self.current_input_context, timeout, "ibus to have a current input context")
+
+    def _start_panel(self, timeout):
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ibuspanel.py")
+        self._helpers.spawn("panel", [sys.executable, "-B", script, self.address], self._env)
+        self._panel_log = os.path.join(self.desktop.logs, f"{self.desktop.name}.ime.panel.log")
+
+        def ready():
+            self._helpers.check_running()
+            return "ready" in self._panel_lines()
+
+        wait_until(ready, timeout, "the stand-in panel to own its name on ibus's bus", interval=0.05)
+
+    def _panel_lines(self):
+        try:
+            with open(self._panel_log, encoding="utf-8", errors="replace") as f:
+                return [line.strip() for line in f]
+        except OSError:
+            return []
+
+    def hangul_mode(self):
+        """The Hangul engine's mode as the panel last heard of it: "hangul", "latin", or None when it
+        heard nothing (needs `panel=True`)."""
+        if self._panel_log is None:
+            raise AssertionError("hangul_mode needs InputMethod(panel=True)")
+        for line in reversed(self._panel_lines()):
+            parts = line.split(" ")
+            if parts[0] == "InputMode" and len(parts) > 1:
+                return "hangul" if parts[1] == "1" else "latin"
+        return None
+
+    def wait_hangul_mode(self, mode, timeout=20):
+        """Waits until the panel has heard that the engine is in `mode` ("hangul" or "latin")."""
+        return wait_until(lambda: self.hangul_mode() == mode, timeout, f"the Hangul engine to be in {mode} mode "
+                          f"(the panel last heard {self.hangul_mode()!r})", interval=0.05)
 
     @property
     def env(self):
