@@ -2,6 +2,7 @@
 
 #include "vcl/controls_p.h"
 #include "vcl/grids_p.h"
+#include "vcl/imecontrol_p.h"
 
 #include <QScrollBar>
 
@@ -25,6 +26,7 @@ VCL_PUBLISH(TDrawGrid) {
     p.Property("FixedColor", &TDrawGrid::FixedColor, &TDrawGrid::SetFixedColor, &ColorIdents());
     p.Property("DefaultDrawing", &TDrawGrid::DefaultDrawing, &TDrawGrid::SetDefaultDrawing);
     p.Property("BorderStyle", &TDrawGrid::BorderStyle, &TDrawGrid::SetBorderStyle);
+    p.Property("ImeMode", &TDrawGrid::ImeMode, &TDrawGrid::SetImeMode);
     p.Event("OnSelectCell", &TDrawGrid::OnSelectCell);
     p.Event("OnDrawCell", &TDrawGrid::OnDrawCell);
     p.Event("OnGetEditText", &TDrawGrid::OnGetEditText);
@@ -435,7 +437,14 @@ void TCustomGrid::CreatePeer(detail::TPeerParams& AParams) {
 void TCustomGrid::InitPeer() {
     detail::TGridView* view = ViewOf(this);
     view->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    detail::SetImeMode(view, FImeMode);
     view->Rebuild();
+}
+
+void TCustomGrid::SetImeMode(TImeMode AImeMode) {
+    FImeMode = AImeMode;
+    if (auto* view = ViewOf(this))
+        detail::SetImeMode(view, FImeMode);
 }
 
 void TCustomGrid::FontChanged() {

@@ -138,6 +138,10 @@ public:
     // bsSingle (a sunken frame) or bsNone.
     [[nodiscard]] TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle AStyle);
+    // The input method's mode in the cells and their editor, as an edit field's ImeMode: switched as
+    // the focus comes into the grid, not again as the editor opens.
+    [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode AImeMode);
 
     // What OnDrawCell draws on; owned by the grid. It draws only while a cell is drawn.
     [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
@@ -208,6 +212,7 @@ private:
     TColor FFixedColor = clBtnFace;
     bool FDefaultDrawing = true;
     TFormBorderStyle FBorderStyle = bsSingle;
+    TImeMode FImeMode = imDontCare;
     std::unique_ptr<TCanvas> FCanvas;
 };
 

@@ -6,6 +6,7 @@
 #include "vcl/controls_p.h"
 #include "vcl/description.h"
 #include "vcl/forms.h"
+#include "vcl/grids.h"
 #include "vcl/imecontrol_p.h"
 #include "vcl/stdctrls.h"
 #include "vcl/typinfo.h"
@@ -167,6 +168,35 @@ TEST_F(ImeModeTest, FieldsWithoutAModeNeverAskTheInputMethod) {
     for (const char* name : {"Edit1", "Memo1", "Combo1", "Edit1"})
         EXPECT_EQ(FocusOn(name), std::vector<std::string>{}) << name;
     EXPECT_FALSE(detail::TControlAccess::Peer(Control("Edit1"))->property("vclImeMode").isValid());
+}
+
+TEST_F(ImeModeTest, AGridSwitchesAsTheFocusComesInNotAgainAsItsEditorOpens) {
+    Load(R"(frmGrid: TForm {
+        Caption = "grid"
+        Edit1: TEdit { Left = 8 Top = 8 }
+        Grid1: TStringGrid { Left = 8 Top = 40 Options = [goEditing] ImeMode = imHanguel }
+        Grid2: TStringGrid { Left = 8 Top = 180 Options = [goEditing] ImeMode = imDisable }
+    })");
+    using V = std::vector<std::string>;
+    FocusOn("Edit1");
+    EXPECT_EQ(FocusOn("Grid1"), V{"hangul"});
+    auto* grid = static_cast<TStringGrid*>(Control("Grid1"));
+    grid->SetEditorMode(true);
+    Application->ProcessMessages();
+    ASSERT_TRUE(grid->EditorMode());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, detail::TControlAccess::Peer(grid));
+    EXPECT_TRUE(TakesInputMethod(editor));
+    EXPECT_EQ(std::exchange(Switches, {}), V{});
+
+    // The cell editor of a grid of imDisable takes no input method either.
+    auto* off = static_cast<TStringGrid*>(Control("Grid2"));
+    EXPECT_EQ(FocusOn("Grid2"), V{});
+    off->SetEditorMode(true);
+    Application->ProcessMessages();
+    ASSERT_TRUE(off->EditorMode());
+    EXPECT_FALSE(TakesInputMethod(QApplication::focusWidget()));
+    EXPECT_FALSE(TakesInputMethod(detail::TControlAccess::Peer(off)));
 }
 
 } // namespace
