@@ -195,8 +195,11 @@ class InputMethod:
 
     def wait_hangul_mode(self, mode, timeout=20):
         """Waits until the panel has heard that the engine is in `mode` ("hangul" or "latin")."""
-        return wait_until(lambda: self.hangul_mode() == mode, timeout, f"the Hangul engine to be in {mode} mode "
-                          f"(the panel last heard {self.hangul_mode()!r})", interval=0.05)
+        try:
+            return wait_until(lambda: self.hangul_mode() == mode, timeout, f"the Hangul engine to be in {mode} mode",
+                              interval=0.05)
+        except DeadlineExceeded as exc:
+            raise DeadlineExceeded(f"{exc} (the panel last heard {self.hangul_mode()!r})") from None
 
     @property
     def env(self):
