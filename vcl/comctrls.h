@@ -5,6 +5,7 @@
 #include "vcl/actnlist.h"
 #include "vcl/comctrls_bars.h"
 #include "vcl/comctrls_datetime.h"
+#include "vcl/comctrls_listview.h"
 #include "vcl/comctrls_pages.h"
 #include "vcl/controls.h"
 #include "vcl/imglist.h"

@@ -3,7 +3,8 @@
 namespace vcl {
 
 void RegisterComCtrlsClasses() {
-    RegisterClasses({classid<TPageControl>(), classid<TTabSheet>(), classid<TDateTimePicker>(),
+    RegisterClasses({classid<TPageControl>(), classid<TTabSheet>(), classid<TListView>(),
+                     classid<TListColumn>(), classid<TListItem>(), classid<TDateTimePicker>(),
                      classid<TProgressBar>(), classid<TTrackBar>()});
 }
 
