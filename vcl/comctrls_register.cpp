@@ -4,8 +4,8 @@ namespace vcl {
 
 void RegisterComCtrlsClasses() {
     RegisterClasses({classid<TPageControl>(), classid<TTabSheet>(), classid<TListView>(),
-                     classid<TListColumn>(), classid<TListItem>(), classid<TDateTimePicker>(),
-                     classid<TProgressBar>(), classid<TTrackBar>()});
+                     classid<TListColumn>(), classid<TListItem>(), classid<TTreeView>(),
+                     classid<TDateTimePicker>(), classid<TProgressBar>(), classid<TTrackBar>()});
 }
 
 } // namespace vcl
