@@ -92,6 +92,10 @@ const TMisspeltCase MisspeltCases[] = {
     {"misspelt_tabsheet.form", "TTabSheet", "TabVisble", "TabVisible"},
     {"misspelt_opendialog.form", "TOpenDialog", "Fliter", "Filter"},
     {"misspelt_savedialog.form", "TSaveDialog", "DefaultExtt", "DefaultExt"},
+    {"misspelt_listview.form", "TListView", "RowSelct", "RowSelect"},
+    {"misspelt_listcolumn.form", "TListColumn", "Widht", "Width"},
+    {"misspelt_listitem.form", "TListItem", "SubItem", "SubItems"},
+    {"misspelt_treeview.form", "TTreeView", "ShowLine", "ShowLines"},
 };
 
 void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {

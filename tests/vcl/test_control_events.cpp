@@ -58,6 +58,15 @@ const TEventName EventCases[] = {
     {"TTabSheet", "OnHide"},
     {"TOpenDialog", "OnShow"},
     {"TSaveDialog", "OnClose"},
+    {"TListView", "OnSelectItem"},
+    {"TListView", "OnColumnClick"},
+    {"TListView", "OnEdited"},
+    {"TTreeView", "OnChanging"},
+    {"TTreeView", "OnChange"},
+    {"TTreeView", "OnExpanding"},
+    {"TTreeView", "OnExpanded"},
+    {"TTreeView", "OnCollapsing"},
+    {"TTreeView", "OnCollapsed"},
 };
 
 TEST(StandardControlEvents, EveryEventIsReadAndWrittenByName) {
