@@ -30,8 +30,6 @@ VCL_PUBLISH(TfrmNotes) {
 
 TfrmNotes::TfrmNotes(TComponent* AOwner) : TForm(AOwner) {
     ReadComponent(this, fmNotes_form);
-    // Ctrl+L clears the list from anywhere in the main window while the view is open.
-    actClear->SetShortCut(TextToShortCut("Ctrl+L"));
 }
 
 void TfrmNotes::btnAddClick(TObject* /*Sender*/) {

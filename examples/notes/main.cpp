@@ -1,12 +1,10 @@
-// An application on the shell: the frame, the three sample views and a note pad of its own.
+// The note pad's program: the shell's frame and one view of its own.
 #include "admin/program.h"
 #include "admin/zylAppAdmin.h"
+#include "auth/credential_check.h"
 #include "fmNotes.h"
 #include "forms/fmLogin.h"
 #include "forms/fmMain.h"
-#include "forms/fmSub.h"
-#include "forms/fmSub2.h"
-#include "forms/fmSub3.h"
 
 #include <array>
 
@@ -14,28 +12,28 @@ namespace {
 
 using namespace appshell;
 
-// Initialised top to bottom, finalised bottom to top; the note pad's command comes last.
-constexpr std::array<TModule, 7> Modules{{
+// Initialised top to bottom, finalised bottom to top.
+constexpr std::array<TModule, 4> Modules{{
     {"zylAppAdmin", zylAppAdmin_Initialize, zylAppAdmin_Finalize},
     {"fmMain", fmMain_Initialize, fmMain_Finalize},
     {"fmLogin", fmLogin_Initialize, fmLogin_Finalize},
-    {"fmSub", fmSub_Initialize, fmSub_Finalize},
-    {"fmSub2", fmSub2_Initialize, fmSub2_Finalize},
-    {"fmSub3", fmSub3_Initialize, fmSub3_Finalize},
     {"fmNotes", notes::fmNotes_Initialize, notes::fmNotes_Finalize},
 }};
 
+// What the program does between the modules' initialisation and their finalisation.
 [[maybe_unused]] void MainBody() {
-    AppAdmin->LoginFormClassName = "TfrmLogin";
+    // The note pad's own users: ~/.config/notes/credentials, the id's last part naming the folder.
+    TfrmLogin::SetCheckFactory([] { return auth::MakeCredentialCheck("org.example.notes"); });
+    AppAdmin->LoginFormClassName = "TfrmLogin"; // "" starts without the login dialog
     AppAdmin->MainFormClassName = "TfrmMain";
-    AppAdmin->Run();
+    AppAdmin->Run(); // returns when the main window has closed
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
 #ifdef NOTES_FORM_CHECK
-    return RunFormCheck(argc, argv, Modules);
+    return RunFormCheck(argc, argv, Modules); // the build's check of the descriptions
 #else
     return RunProgram(argc, argv, Modules, MainBody);
 #endif

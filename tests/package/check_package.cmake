@@ -19,46 +19,20 @@ foreach(var BUILD_DIR CONSUMER WORK GENERATOR CXX_COMPILER QT6_DIR NM)
   endif()
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 set(prefix "${WORK}/prefix")
 set(source "${WORK}/src")
 set(build "${WORK}/build")
-# A hung step fails the test instead of holding up the run.
-set(deadline 300)
-
-# run(<out_rc> <out_output> [QUIET] COMMAND <command>...): runs the command and prints it with its
-# output (with QUIET, the output only when the command fails); sets <out_rc> and <out_output>.
-function(run out_rc out_output)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "QUIET" "" "COMMAND")
-  list(JOIN ARG_COMMAND " " shown)
-  message("$ ${shown}")
-  execute_process(COMMAND ${ARG_COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output
-                  TIMEOUT ${deadline})
-  string(STRIP "${output}" output)
-  if(output AND (NOT ARG_QUIET OR NOT rc EQUAL 0))
-    message("${output}")
-  endif()
-  set(${out_rc} "${rc}" PARENT_SCOPE)
-  set(${out_output} "${output}" PARENT_SCOPE)
-endfunction()
-
-function(fail)
-  string(JOIN "" text ${ARGN})
-  message(FATAL_ERROR "FAIL: ${text}")
-endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
-unset(ENV{DESTDIR}) # it would move the whole tree below another root
 
 # 1. The component on its own.
 set(config_args "")
 if(CONFIG)
   set(config_args --config "${CONFIG}")
 endif()
-run(rc output QUIET COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
-    --component Development ${config_args})
-if(NOT rc EQUAL 0)
-  fail("cmake --install --component Development exited with ${rc}")
-endif()
+install_development("${BUILD_DIR}" "${CONFIG}" "${prefix}")
 foreach(absent bin share)
   if(EXISTS "${prefix}/${absent}")
     fail("the Development component installed ${prefix}/${absent}; the program's files are not part of it")

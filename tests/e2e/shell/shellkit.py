@@ -173,10 +173,10 @@ def command_item(root, name):
     return entry.find(role="popup menu").find(role="menu item", name=name)
 
 
-def wait_main_tree(acc, app):
-    """The main window's tree once its tool bar holds its buttons."""
+def wait_main_tree(acc, app, button="모달 작업폼"):
+    """The main window's tree once its tool bar holds its buttons (the one named `button` among them)."""
     def ready(root):
-        return root.has(role="menu bar") and root.has(role="push button", name="모달 작업폼")
+        return root.has(role="menu bar") and root.has(role="push button", name=button)
 
     return acc.wait_tree(app, until=ready,
                          what="the main window's menu bar and tool buttons")

@@ -1,5 +1,5 @@
 """The guide's example application (docs/adding-a-view.md, examples/notes/) as a person uses it: the
-note pad's command after the sample ones in the menu and on the tool bar, the view embedded with
+note pad's command, alone in the menu and on the tool bar, the view embedded with
 its menu merged and its command disabled, a note typed and added with Enter, the question before
 the notes are dropped, the view's own shortcut working from the main window, "현재작업닫기", and the
 view's menu item found and run through the command finder.
@@ -14,8 +14,8 @@ import signal
 import a11y
 import desktop
 from a11y import AccessibilityTestCase
-from shellkit import (MENU_BAR, VIEW_COMMANDS, StoreMixin, choose, command_item, log_in, menu_entries, menu_items,
-                      program, tool_buttons, wait_main_tree)
+from shellkit import (MENU_BAR, StoreMixin, choose, command_item, log_in, menu_entries, menu_items, program,
+                      tool_buttons, wait_main_tree)
 
 NOTES_COMMAND = "메모장"
 NOTE = "buy milk"
@@ -36,12 +36,12 @@ class NotesTest(StoreMixin, AccessibilityTestCase):
     def test_the_note_pad_opens_from_its_command_takes_a_note_and_closes(self):
         app = self.start_shell()
         main = log_in(self.desktop, app)
-        root = wait_main_tree(self.a11y, app)
-        self.assertEqual(menu_items(root, "작업폼메뉴"), VIEW_COMMANDS + [NOTES_COMMAND], root.outline())
-        self.assertEqual([b.name for b in tool_buttons(root)], VIEW_COMMANDS + [NOTES_COMMAND])
+        root = wait_main_tree(self.a11y, app, button=NOTES_COMMAND)
+        self.assertEqual(menu_items(root, "작업폼메뉴"), [NOTES_COMMAND], root.outline())
+        self.assertEqual([b.name for b in tool_buttons(root)], [NOTES_COMMAND])
 
         choose(self.a11y, app, "작업폼메뉴", NOTES_COMMAND)
-        main.wait_title("appshell-notes-" + NOTES_COMMAND)
+        main.wait_title("notes-" + NOTES_COMMAND)
         root = self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad")
         self.assertEqual(menu_entries(root), MENU_BAR + ["메모"], root.outline())
         self.assertFalse(command_item(root, NOTES_COMMAND).enabled)
@@ -82,9 +82,9 @@ class NotesTest(StoreMixin, AccessibilityTestCase):
     def test_the_command_finder_lists_the_note_pads_item_with_its_path(self):
         app = self.start_shell()
         main = log_in(self.desktop, app)
-        wait_main_tree(self.a11y, app)
+        wait_main_tree(self.a11y, app, button=NOTES_COMMAND)
         choose(self.a11y, app, "작업폼메뉴", NOTES_COMMAND)
-        main.wait_title("appshell-notes-" + NOTES_COMMAND)
+        main.wait_title("notes-" + NOTES_COMMAND)
         self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad")
         self.desktop.type_text(NOTE)
         self.desktop.key("Return")
@@ -113,7 +113,7 @@ class EndOfSessionTest(StoreMixin, AccessibilityTestCase):
         """The program logged in, with the note pad open and holding one note."""
         app = self.start_shell(env=env)
         log_in(self.desktop, app)
-        wait_main_tree(self.a11y, app)
+        wait_main_tree(self.a11y, app, button=NOTES_COMMAND)
         choose(self.a11y, app, "작업폼메뉴", NOTES_COMMAND)
         self.a11y.wait_tree(app, until=lambda r: r.has(role="list"), what="the note pad")
         self.desktop.type_text(NOTE)
