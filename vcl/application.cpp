@@ -2,6 +2,7 @@
 #include "vcl/dialogs_p.h"
 #include "vcl/forms.h"
 #include "vcl/forms_p.h"
+#include "vcl/hints_p.h"
 #include "vcl/keyboard_p.h"
 #include "vcl/qtbridge_p.h"
 #include "vcl/session_p.h"
@@ -92,9 +93,11 @@ private:
 TAppPrivate* TAppPrivate::Current = nullptr;
 
 TAppPrivate::TAppPrivate()
-    : Object(std::make_unique<TAppObject>(*this)), Keyboard(std::make_unique<TKeyboard>()) {
+    : Object(std::make_unique<TAppObject>(*this)), Keyboard(std::make_unique<TKeyboard>()),
+      Hints(std::make_unique<THintTracker>()) {
     Current = this;
     if (qApp != nullptr) {
+        qApp->installEventFilter(Hints.get());
         qApp->installEventFilter(Keyboard.get());
         QObject::connect(qApp, &QApplication::focusChanged, Keyboard.get(),
                          [keyboard = Keyboard.get()](QWidget* AOld, QWidget* ANow) {
@@ -110,8 +113,10 @@ TAppPrivate::TAppPrivate()
 }
 
 TAppPrivate::~TAppPrivate() {
-    if (qApp != nullptr)
+    if (qApp != nullptr) {
         qApp->removeEventFilter(Keyboard.get());
+        qApp->removeEventFilter(Hints.get());
+    }
     if (Current == this)
         Current = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "vcl/comctrls_datetime.h"
 #include "vcl/comctrls_listview.h"
 #include "vcl/comctrls_pages.h"
+#include "vcl/comctrls_statusbar.h"
 #include "vcl/comctrls_treeview.h"
 #include "vcl/controls.h"
 #include "vcl/imglist.h"

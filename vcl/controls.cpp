@@ -897,6 +897,15 @@ void TWinControl::ChangeScale(int M, int D) {
 
 // --- Helpers -----------------------------------------------------------------------------------
 
+std::string GetShortHint(const std::string& AHint) {
+    return AHint.substr(0, AHint.find('|'));
+}
+
+std::string GetLongHint(const std::string& AHint) {
+    const std::size_t bar = AHint.find('|');
+    return bar == std::string::npos ? AHint : AHint.substr(bar + 1);
+}
+
 TCustomForm* GetParentForm(const TControl* AControl, bool ATopForm) {
     TCustomForm* found = nullptr;
     for (const TControl* c = AControl; c != nullptr; c = c->Parent()) {

@@ -318,6 +318,11 @@ private:
     bool FAlignPending = false;
 };
 
+// The two parts of a hint written "short|long": the short one shows as a tool tip, the long one
+// where the application shows hints (a status bar). Without '|' both are the whole hint.
+std::string GetShortHint(const std::string& AHint);
+std::string GetLongHint(const std::string& AHint);
+
 // The form that AControl sits in: the innermost one, or with ATopForm the window's own form
 // (through forms embedded in others). Null when there is none.
 TCustomForm* GetParentForm(const TControl* AControl, bool ATopForm = true);

@@ -266,6 +266,14 @@ public:
     void ShowException(const std::exception& AException) noexcept;
     TExceptionEvent OnException;
 
+    // The long part of the hint of the control or menu item under the pointer, or of the control
+    // that got the keyboard ("" for none; a control without a hint has its parent's). Setting it
+    // runs OnHint where assigned; otherwise the status bars with AutoHint of the active form, then
+    // of the main form, show it (see TStatusBar).
+    [[nodiscard]] const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& AHint);
+    TNotifyEvent OnHint;
+
     // The nesting depth of modal loops now running.
     [[nodiscard]] int ModalLevel() const;
 
@@ -277,6 +285,7 @@ private:
 
     TCustomForm* FMainForm = nullptr;
     std::string FTitle;
+    std::string FHint;
     std::string FExeName;
     std::unique_ptr<detail::TAppPrivate> FPrivate;
 };

@@ -85,6 +85,7 @@ void RegisterLayerClasses() {
     RegisterExtCtrlsClasses();
     RegisterButtonsClasses();
     RegisterDialogsClasses();
+    RegisterStatusBarClasses();
 }
 } // namespace
 

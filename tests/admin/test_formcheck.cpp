@@ -96,6 +96,8 @@ const TMisspeltCase MisspeltCases[] = {
     {"misspelt_listcolumn.form", "TListColumn", "Widht", "Width"},
     {"misspelt_listitem.form", "TListItem", "SubItem", "SubItems"},
     {"misspelt_treeview.form", "TTreeView", "ShowLine", "ShowLines"},
+    {"misspelt_statusbar.form", "TStatusBar", "SimpleTxt", "SimpleText"},
+    {"misspelt_statuspanel.form", "TStatusPanel", "Widht", "Width"},
 };
 
 void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {

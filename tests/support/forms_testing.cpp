@@ -33,6 +33,8 @@ void ResetApplication() {
         return;
     Application->DestroyComponents();
     Application->OnException.Clear();
+    Application->OnHint.Clear();
+    Application->SetHint(std::string());
     Application->SetTitle(TitleFromExeName(Application->ExeName()));
     detail::TAppPrivate::Current->Reset();
 }

@@ -67,6 +67,7 @@ const TEventName EventCases[] = {
     {"TTreeView", "OnExpanded"},
     {"TTreeView", "OnCollapsing"},
     {"TTreeView", "OnCollapsed"},
+    {"TStatusBar", "OnHint"},
 };
 
 TEST(StandardControlEvents, EveryEventIsReadAndWrittenByName) {

@@ -11,6 +11,7 @@
 #include "vcl/stdctrls.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -728,6 +729,22 @@ INSTANTIATE_TEST_SUITE_P(
                                           return {button, &button->OnClick};
                                       },
                                       [](TControl* C) { vt::Click(C); }},
+                      TDestroyingCase{"StatusBarHintedAsThePointerEntersAField",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          AddTo<TEdit>(&F, alNone, 121, 21);
+                                          auto* hinted = AddTo<TEdit>(&F, alNone, 121, 21);
+                                          hinted->SetTop(40);
+                                          hinted->SetHint("이름|거래처 이름");
+                                          auto* bar = AddTo<TStatusBar>(&F, alBottom, 200, 19);
+                                          bar->SetAutoHint(true);
+                                          return {hinted, &bar->OnHint};
+                                      },
+                                      [](TControl* C) {
+                                          QWidget* w = detail::TControlAccess::Peer(C);
+                                          QEnterEvent enter(QPointF(1, 1), QPointF(1, 1),
+                                                            w->mapToGlobal(QPointF(1, 1)));
+                                          QApplication::sendEvent(w, &enter);
+                                      }},
                       TDestroyingCase{"ToolButtonClicked",
                                       [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
                                           auto* bar = AddTo<TToolBar>(&F, alTop, 400, 29);
@@ -798,9 +815,11 @@ TEST(Panel, CaptionAndColour) {
 
 TEST(Registry, EveryControlClassCanBeCreatedByName) {
     TForm owner(nullptr);
-    for (const char* name : {"TForm", "TLabel", "TEdit", "TButton", "TPanel", "TListBox", "TRadioGroup",
-                             "TCheckBox", "TRadioButton", "TGroupBox", "TComboBox", "TMemo", "TBevel",
-                             "TImage", "TSplitter", "TTimer", "TSpeedButton", "TOpenDialog", "TSaveDialog"}) {
+    for (const char* name :
+         {"TForm",       "TLabel",     "TEdit",        "TButton",   "TPanel",       "TListBox",
+          "TRadioGroup", "TCheckBox",  "TRadioButton", "TGroupBox", "TComboBox",    "TMemo",
+          "TBevel",      "TImage",     "TSplitter",    "TTimer",    "TSpeedButton", "TOpenDialog",
+          "TSaveDialog", "TStatusBar", "TStatusPanel"}) {
         TClass cls = FindClass(name);
         ASSERT_NE(cls, nullptr) << name;
         TComponent* made = cls->Create(&owner);
