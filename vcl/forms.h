@@ -63,17 +63,57 @@ VCL_ENUM(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 enum TFormStyle : std::uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 VCL_ENUM(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
 
-// A windowed control that could scroll its contents. Scrolling itself is not offered; AutoScroll
-// is kept as a property.
+// A windowed control that may scroll its contents (a scroll box does; a form keeps AutoScroll as a
+// property only).
 class TScrollingWinControl : public TWinControl {
     VCL_CLASS(TScrollingWinControl, TWinControl)
 public:
     explicit TScrollingWinControl(TComponent* AOwner);
     [[nodiscard]] bool AutoScroll() const { return FAutoScroll; }
-    void SetAutoScroll(bool AAutoScroll) { FAutoScroll = AAutoScroll; }
+    void SetAutoScroll(bool AAutoScroll) {
+        FAutoScroll = AAutoScroll;
+        AutoScrollChanged();
+    }
+
+protected:
+    virtual void AutoScrollChanged() {}
 
 private:
     bool FAutoScroll = true;
+};
+
+// A container whose controls sit on an area that may be larger than the box, which scrolls it.
+// With AutoScroll (the default) the area reaches as far as the controls placed on it do, and
+// scroll bars show where it is larger than the box; without, nothing scrolls. Aligned controls
+// fill the visible part. The controls keep their positions on the area however it is scrolled, and
+// a control that gets the keyboard is scrolled into view.
+class TScrollBox : public TScrollingWinControl {
+    VCL_CLASS(TScrollBox, TScrollingWinControl)
+public:
+    explicit TScrollBox(TComponent* AOwner);
+
+    // bsSingle (the default): a sunken frame; bsNone: none. Another style raises EPropertyError.
+    [[nodiscard]] TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle AStyle);
+    // The visible part of the area.
+    [[nodiscard]] TRect ClientRect() const override;
+    // How far the controls placed on the area reach, right and down.
+    [[nodiscard]] TPoint Range() const { return FRange; }
+    // How far the area is scrolled, right and down.
+    [[nodiscard]] TPoint ScrollPosition() const;
+    // Scrolls AControl (on the area, at any depth) into view.
+    void ScrollInView(TControl* AControl);
+
+protected:
+    void CreatePeer(detail::TPeerParams& AParams) override;
+    void InitPeer() override;
+    void AutoScrollChanged() override;
+
+private:
+    void UpdateRange();
+
+    TFormBorderStyle FBorderStyle = bsSingle;
+    TPoint FRange;
 };
 
 // A key pressed: its virtual key code, which a handler sets to 0 to take the key, and the

@@ -80,7 +80,7 @@ std::jthread StartReadingFontConfiguration() {
 
 // Every class a description may name.
 void RegisterLayerClasses() {
-    RegisterClasses({classid<TForm>(), classid<TMainMenu>(), classid<TActionList>()});
+    RegisterClasses({classid<TForm>(), classid<TScrollBox>(), classid<TMainMenu>(), classid<TActionList>()});
     RegisterStdCtrlsClasses();
     RegisterExtCtrlsClasses();
     RegisterButtonsClasses();

@@ -98,6 +98,7 @@ const TMisspeltCase MisspeltCases[] = {
     {"misspelt_treeview.form", "TTreeView", "ShowLine", "ShowLines"},
     {"misspelt_statusbar.form", "TStatusBar", "SimpleTxt", "SimpleText"},
     {"misspelt_statuspanel.form", "TStatusPanel", "Widht", "Width"},
+    {"misspelt_scrollbox.form", "TScrollBox", "AutoScrol", "AutoScroll"},
 };
 
 void PrintTo(const TMisspeltCase& ACase, std::ostream* AOut) {

@@ -819,7 +819,7 @@ TEST(Registry, EveryControlClassCanBeCreatedByName) {
          {"TForm",       "TLabel",     "TEdit",        "TButton",   "TPanel",       "TListBox",
           "TRadioGroup", "TCheckBox",  "TRadioButton", "TGroupBox", "TComboBox",    "TMemo",
           "TBevel",      "TImage",     "TSplitter",    "TTimer",    "TSpeedButton", "TOpenDialog",
-          "TSaveDialog", "TStatusBar", "TStatusPanel"}) {
+          "TSaveDialog", "TStatusBar", "TStatusPanel", "TScrollBox"}) {
         TClass cls = FindClass(name);
         ASSERT_NE(cls, nullptr) << name;
         TComponent* made = cls->Create(&owner);
