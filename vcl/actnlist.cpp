@@ -209,13 +209,8 @@ void TCustomActionList::RemoveAction(TContainedAction* AAction) {
 }
 
 void TCustomActionList::SetImages(TCustomImageList* AImages) {
-    if (AImages == FImages)
-        return;
-    if (FImages != nullptr)
-        FImages->RemoveFreeNotification(this);
-    FImages = AImages;
-    if (FImages != nullptr)
-        FImages->FreeNotification(this);
+    // The action list follows no change of the pictures; it only forgets a list that goes.
+    LinkImages(*this, FImages, nullptr, AImages);
 }
 
 bool TCustomActionList::IsShortCut(TShortCut AShortCut) {
@@ -234,8 +229,7 @@ bool TCustomActionList::IsShortCut(TShortCut AShortCut) {
 
 void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages)
-        FImages = nullptr;
+    ImagesRemoved(FImages, AComponent, Operation);
 }
 
 TActionList::TActionList(TComponent* AOwner) : TCustomActionList(AOwner) {}

@@ -376,18 +376,8 @@ void TToolBar::SetFlat(bool AFlat) {
 }
 
 void TToolBar::SetImages(TCustomImageList* AImages) {
-    if (AImages == FImages)
-        return;
-    if (FImages != nullptr) {
-        FImages->UnRegisterChanges(&FImageChangeLink);
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = AImages;
-    if (FImages != nullptr) {
-        FImages->RegisterChanges(&FImageChangeLink);
-        FImages->FreeNotification(this);
-    }
-    ButtonsLookChanged();
+    if (LinkImages(*this, FImages, &FImageChangeLink, AImages))
+        ButtonsLookChanged();
 }
 
 void TToolBar::ButtonsLookChanged() {
@@ -401,10 +391,8 @@ void TToolBar::ButtonsLookChanged() {
 
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
     TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages) {
-        FImages = nullptr;
+    if (ImagesRemoved(FImages, AComponent, Operation))
         ButtonsLookChanged();
-    }
 }
 
 void TToolBar::Loaded() {

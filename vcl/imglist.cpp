@@ -186,4 +186,29 @@ void TCustomImageList::Change() {
 
 TImageList::TImageList(TComponent* AOwner) : TCustomImageList(AOwner) {}
 
+// --- Holders' references -------------------------------------------------------------------------
+
+bool LinkImages(TComponent& AHolder, TCustomImageList*& AImages, TChangeLink* ALink,
+                TCustomImageList* ANewImages) {
+    if (ANewImages == AImages)
+        return false;
+    if (AImages != nullptr) {
+        AImages->UnRegisterChanges(ALink);
+        AImages->RemoveFreeNotification(&AHolder);
+    }
+    AImages = ANewImages;
+    if (AImages != nullptr) {
+        AImages->RegisterChanges(ALink);
+        AImages->FreeNotification(&AHolder);
+    }
+    return true;
+}
+
+bool ImagesRemoved(TCustomImageList*& AImages, const TComponent* AComponent, TOperation AOperation) {
+    if (AOperation != opRemove || AComponent == nullptr || AComponent != AImages)
+        return false;
+    AImages = nullptr;
+    return true;
+}
+
 } // namespace vcl

@@ -116,4 +116,16 @@ public:
     explicit TImageList(TComponent* AOwner);
 };
 
+// A component's reference to the image list it draws from (a tool bar's, a menu's Images): AImages
+// is the holder's pointer, not owning, and ALink the holder's subscription to the list's changes
+// (null for a holder that follows none). What the holder shows of a new list is its own to do.
+//
+// Points AImages at ANewImages: ALink and AHolder's free notification leave the old list for the
+// new one. Returns false, and changes nothing, when AImages points there already.
+bool LinkImages(TComponent& AHolder, TCustomImageList*& AImages, TChangeLink* ALink,
+                TCustomImageList* ANewImages);
+// For the holder's Notification: clears AImages when AComponent, going, is that list, and says
+// whether it was (the list has let go of the change link already).
+bool ImagesRemoved(TCustomImageList*& AImages, const TComponent* AComponent, TOperation AOperation);
+
 } // namespace vcl

@@ -756,18 +756,8 @@ TMenu::~TMenu() {
 }
 
 void TMenu::SetImages(TCustomImageList* AImages) {
-    if (AImages == FImages)
-        return;
-    if (FImages != nullptr) {
-        FImages->UnRegisterChanges(&FImageChangeLink);
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = AImages;
-    if (FImages != nullptr) {
-        FImages->RegisterChanges(&FImageChangeLink);
-        FImages->FreeNotification(this);
-    }
-    ImagesChanged();
+    if (LinkImages(*this, FImages, &FImageChangeLink, AImages))
+        ImagesChanged();
 }
 
 void TMenu::ImagesChanged() {
@@ -778,10 +768,8 @@ void TMenu::ImagesChanged() {
 
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages) {
-        FImages = nullptr;
+    if (ImagesRemoved(FImages, AComponent, Operation))
         ImagesChanged();
-    }
 }
 
 namespace {

@@ -274,18 +274,7 @@ void TVirtualListBox::SetItemHeight(int AItemHeight) {
 }
 
 void TVirtualListBox::SetImages(TCustomImageList* AImages) {
-    if (AImages == FImages)
-        return;
-    if (FImages != nullptr) {
-        FImages->UnRegisterChanges(&FImageChangeLink);
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = AImages;
-    if (FImages != nullptr) {
-        FImages->RegisterChanges(&FImageChangeLink);
-        FImages->FreeNotification(this);
-    }
-    if (PeerAllocated() && !IsDestroying())
+    if (LinkImages(*this, FImages, &FImageChangeLink, AImages) && PeerAllocated() && !IsDestroying())
         InitPeer();
 }
 
@@ -299,11 +288,8 @@ void TVirtualListBox::SetDescription(const std::string& ADescription) {
 
 void TVirtualListBox::Notification(TComponent* AComponent, TOperation Operation) {
     TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages) {
-        FImages = nullptr;
-        if (PeerAllocated() && !IsDestroying())
-            InitPeer();
-    }
+    if (ImagesRemoved(FImages, AComponent, Operation) && PeerAllocated() && !IsDestroying())
+        InitPeer();
 }
 
 } // namespace vcl

@@ -287,7 +287,8 @@ TEST(MenuPeers, IconsComeFromTheMenusImageList) {
     EXPECT_FALSE(action->icon().isNull());
     item->SetImageIndex(1); // not one of the pictures
     EXPECT_TRUE(action->icon().isNull());
-    item->SetImageIndex(0);
+    images->AddPicture(SolidPicture("#00FF00")); // until the list has it
+    EXPECT_FALSE(action->icon().isNull());
 
     delete images;
     EXPECT_EQ(holder.Menu->Images(), nullptr);

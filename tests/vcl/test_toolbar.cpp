@@ -376,6 +376,10 @@ TEST(ToolBar, ImagesAndLooksReachThePeers) {
     button->SetImageIndex(1);
     EXPECT_FALSE(PeerOf(button)->icon().isNull());
     EXPECT_EQ(PeerOf(button)->iconSize(), QSize(16, 16));
+    button->SetImageIndex(2); // not one of the pictures, until the list has it
+    EXPECT_TRUE(PeerOf(button)->icon().isNull());
+    window.Images->AddPicture(SolidPicture("#0000FF"));
+    EXPECT_FALSE(PeerOf(button)->icon().isNull());
 
     window.Bar->SetShowCaptions(false);
     EXPECT_EQ(PeerOf(button)->toolButtonStyle(), Qt::ToolButtonIconOnly);
