@@ -118,3 +118,30 @@ TEST(TrackBar, PropertiesShowAndEveryChangeOfPositionRunsOnChangeOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// OnChange of a track bar moved by a key destroys the bar's form while Qt is inside the slider.
+TEST(TrackBar, OnChangeMayDestroyTheForm) {
+    struct TDestroyer : TObject {
+        TForm* Form = nullptr;
+        void Changed(TObject* /*Sender*/) {
+            delete Form;
+            Form = nullptr;
+        }
+    } destroyer;
+    auto* form = ReadForm("    Bar1: TTrackBar { Position = 5 }\n").release();
+    const TComponentRef<TForm> alive(form);
+    form->Show();
+    Application->ProcessMessages();
+    auto* bar = Found<TTrackBar>(form, "Bar1");
+    bar->SetFocus();
+    destroyer.Form = form;
+    bar->OnChange = TNotifyEvent::Bind<&TDestroyer::Changed>(&destroyer);
+    vt::PressKey(VK_RIGHT);
+    EXPECT_EQ(alive.Get(), nullptr);
+    Application->ProcessMessages();
+    delete alive.Get();
+}
+
+} // namespace

@@ -121,3 +121,30 @@ TEST(DateTimePicker, TheUsersChangesRunOnChangeAndTheLimitsHold) {
 }
 
 } // namespace
+
+namespace {
+
+// OnChange of a date changed by a key destroys the picker's form while Qt is inside the field.
+TEST(DateTimePicker, OnChangeMayDestroyTheForm) {
+    struct TDestroyer : TObject {
+        TForm* Form = nullptr;
+        void Changed(TObject* /*Sender*/) {
+            delete Form;
+            Form = nullptr;
+        }
+    } destroyer;
+    auto* form = ReadForm("    Picker1: TDateTimePicker { Date = \"2027-01-02\" }\n").release();
+    const TComponentRef<TForm> alive(form);
+    form->Show();
+    Application->ProcessMessages();
+    auto* picker = Found<TDateTimePicker>(form, "Picker1");
+    picker->SetFocus();
+    destroyer.Form = form;
+    picker->OnChange = TNotifyEvent::Bind<&TDestroyer::Changed>(&destroyer);
+    vt::PressKey(VK_UP);
+    EXPECT_EQ(alive.Get(), nullptr);
+    Application->ProcessMessages();
+    delete alive.Get();
+}
+
+} // namespace
