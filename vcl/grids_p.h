@@ -109,10 +109,12 @@ public:
     // A key that the editor hands on to the grid, after the editor has closed.
     void KeyFromEditor(int AKey, Qt::KeyboardModifiers AModifiers);
 
-    TGridModel* Model;
-    TGridDelegate* Delegate;
-    TFixedHeader* Top;
-    TFixedHeader* Side;
+    // Made in the constructor's body, once every member has its first value: Qt sends the view
+    // events while they are made.
+    TGridModel* Model = nullptr;
+    TGridDelegate* Delegate = nullptr;
+    TFixedHeader* Top = nullptr;
+    TFixedHeader* Side = nullptr;
 
 protected:
     QModelIndex moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers) override;
@@ -122,6 +124,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
     bool eventFilter(QObject* AObject, QEvent* AEvent) override;
     void inputMethodEvent(QInputMethodEvent* AEvent) override;
+    [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
+    bool event(QEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
     // Every way an editor closes (Enter, the focus leaving, the current cell moving) commits the
     // input method's pending text into it first.
     void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
@@ -139,6 +144,11 @@ private:
     QPersistentModelIndex FAllowed;
     bool FPushing = false;
     bool FRefused = false;
+    // The editor opened on a composition of the input method: it shows the text and takes the keys
+    // while the view keeps the focus (see inputMethodEvent).
+    bool FComposing = false;
+    bool FForwarding = false; // a key is on its way to the editor
+    void EndComposing();
     QPointer<QLineEdit> FEditor;
     std::string FEditorStartText;
     QPointer<QWidget> FCorner;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -268,9 +269,14 @@ void TFixedHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALog
 
 // --- The view ------------------------------------------------------------------------------------
 
-TGridView::TGridView(QWidget* AParent)
-    : QTableView(AParent), Model(new TGridModel(this)), Delegate(new TGridDelegate(this)),
-      Top(new TFixedHeader(Qt::Horizontal, this)), Side(new TFixedHeader(Qt::Vertical, this)) {
+TGridView::TGridView(QWidget* AParent) : QTableView(AParent) {
+    // Made here, not before the other members have their first values (see grids_p.h).
+    // NOLINTBEGIN(cppcoreguidelines-prefer-member-initializer)
+    Model = new TGridModel(this);
+    Delegate = new TGridDelegate(this);
+    Top = new TFixedHeader(Qt::Horizontal, this);
+    Side = new TFixedHeader(Qt::Vertical, this);
+    // NOLINTEND(cppcoreguidelines-prefer-member-initializer)
     setHorizontalHeader(Top);
     setVerticalHeader(Side);
     setModel(Model);
@@ -452,9 +458,12 @@ void TGridView::CloseEditor() {
 void TGridView::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) {
     QPointer<QWidget> editor = AEditor;
     if (AEditor != nullptr && AEditor == FEditor) {
-        // A syllable still being composed belongs to the cell.
-        if (AEditor->hasFocus())
+        // A syllable still being composed belongs to the cell (while the view has the focus, the
+        // input method commits it to the view, which hands it on).
+        if (AEditor->hasFocus() || FComposing)
             QGuiApplication::inputMethod()->commit();
+        if (FComposing && editor != nullptr)
+            EndComposing();
         FEditor = nullptr;
     }
     if (editor != nullptr)
@@ -703,8 +712,81 @@ void TGridView::mouseReleaseEvent(QMouseEvent* AEvent) {
     });
 }
 
+// Typing Hangul on a cell opens its editor with the first syllable being composed. The input
+// method's focus must not move while it composes: a focus that moves ends the composition, and Korean
+// composes without a pause, each syllable committed as the next one starts (Qt's own item views move
+// it at the first commit, and 한글 came out as 한ㄱㅡㄹ). So an editor opened this way never gets the
+// focus: the view keeps it, hands the editor every event of the input method and every key, answers
+// the input method's questions with the editor's answers, and the editor shows its caret as if it had
+// the focus. That lasts until the editor closes, which commits what is still being composed.
 void TGridView::inputMethodEvent(QInputMethodEvent* AEvent) {
+    if (FComposing && FEditor != nullptr) {
+        QCoreApplication::sendEvent(FEditor, AEvent);
+        return;
+    }
+    const bool opens = !Editing() && !AEvent->preeditString().isEmpty();
+    // Qt opens the editor without giving it the focus while something is being composed.
     QTableView::inputMethodEvent(AEvent);
+    if (opens && Editing() && FEditor != nullptr && !FEditor->hasFocus()) {
+        FComposing = true;
+        QFocusEvent shown(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(FEditor, &shown);
+    }
+}
+
+QVariant TGridView::inputMethodQuery(Qt::InputMethodQuery AQuery) const {
+    if (!FComposing || FEditor == nullptr)
+        return QTableView::inputMethodQuery(AQuery);
+    QVariant answer = FEditor->inputMethodQuery(AQuery);
+    const QPoint offset = FEditor->mapTo(this, QPoint(0, 0));
+    switch (AQuery) {
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle:
+    case Qt::ImInputItemClipRectangle:
+        return answer.toRectF().translated(offset);
+    default:
+        return answer;
+    }
+}
+
+bool TGridView::event(QEvent* AEvent) {
+    // Before Qt's own handling of Tab: the editor's keys are the editor's. A key the editor leaves
+    // comes back up to the view, as it would from an editor with the focus, and is the view's then.
+    if (FComposing && FEditor != nullptr && !FForwarding &&
+        (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::KeyRelease ||
+         AEvent->type() == QEvent::ShortcutOverride)) {
+        const QPointer<QLineEdit> editor = FEditor;
+        FForwarding = true;
+        try {
+            QCoreApplication::sendEvent(editor, AEvent);
+        } catch (...) {
+            FForwarding = false;
+            throw;
+        }
+        FForwarding = false;
+        return true;
+    }
+    return QTableView::event(AEvent);
+}
+
+void TGridView::focusOutEvent(QFocusEvent* AEvent) {
+    QTableView::focusOutEvent(AEvent);
+    // The focus went elsewhere while the editor showed a composition: the editor closes, as it
+    // would have had it had the focus.
+    if (FComposing && AEvent->reason() != Qt::PopupFocusReason &&
+        AEvent->reason() != Qt::ActiveWindowFocusReason)
+        Guarded([&] {
+            TQtClickScope scope;
+            CloseEditor();
+        });
+}
+
+// Qt waits for the input method until it gives the editor the focus; it stops waiting when it is
+// handed an end of the composition, which leaves the editor with the focus.
+void TGridView::EndComposing() {
+    FComposing = false;
+    QInputMethodEvent end;
+    QTableView::inputMethodEvent(&end);
 }
 
 } // namespace vcl::detail

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -323,6 +324,54 @@ TEST(StringGrid, ArrowsAndTabCloseTheEditorAndMove) {
     EXPECT_EQ(grid->Cells(1, 1), "a");
     EXPECT_EQ(grid->Cells(1, 2), "b");
     EXPECT_EQ(vt::FocusedControl(), grid);
+}
+
+// Hangul typed on a cell as the input method sends it for 한글 (ibus-hangul: each syllable committed
+// as the next one starts) and ended by Tab or Enter: the view keeps the focus while it composes, so
+// that the composition goes on, and the cell gets the whole word.
+TEST(StringGrid, HangulComposedOnACellGoesInWhole) {
+    const auto compose = [](const char* APreedit, const char* ACommit) {
+        QInputMethodEvent event(QString::fromUtf8(APreedit), {});
+        event.setCommitString(QString::fromUtf8(ACommit));
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    const auto word = [&] {
+        for (const char* preedit : {"ㅎ", "하", "한"})
+            compose(preedit, "");
+        compose("", "");
+        compose("", "한");
+        for (const char* preedit : {"ㄱ", "그", "글"})
+            compose(preedit, "");
+    };
+    for (const std::uint16_t end : {VK_TAB, VK_RETURN}) {
+        SCOPED_TRACE(end == VK_TAB ? "Tab" : "Enter");
+        const auto form = GridForm("Options = [goEditing, goTabs]");
+        TStringGrid* grid = ShownGrid(*form);
+        QWidget* view = View(grid);
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        word();
+        EXPECT_TRUE(grid->EditorMode());
+        EXPECT_EQ(QApplication::focusWidget(), view); // the composition goes on where it started
+        EXPECT_EQ(grid->Cells(1, 1), "한");
+        // The input method is asked where the text is: it is told where the editor has it.
+        const QRect caret = view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_TRUE(View(grid)
+                        ->visualRect(View(grid)->IndexOf(1, 1))
+                        .contains(caret.center() - View(grid)->viewport()->pos()));
+        compose("", "글"); // the input method commits before it hands the key on
+        vt::PressKey(end);
+        EXPECT_FALSE(grid->EditorMode());
+        EXPECT_EQ(grid->Cells(1, 1), "한글");
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(grid->Col(), end == VK_TAB ? 2 : 1);
+        // Typed again, and the editor closed by the program while a syllable is composed.
+        word();
+        grid->SetEditorMode(false);
+        EXPECT_EQ(grid->Cells(grid->Col(), 1), "한");
+        // A later F2 gives the editor the focus as ever.
+        vt::PressKey(VK_F1 + 1);
+        EXPECT_EQ(QApplication::focusWidget(), View(grid)->Editor());
+    }
 }
 
 // Enter and Escape close an open cell editor; only then do they reach the form's buttons.
