@@ -106,6 +106,12 @@ public:
 
     [[nodiscard]] int columnCount(const QModelIndex& /*AParent*/) const override { return 1; }
 
+    // The tree's one column has no heading (Qt's would be "1").
+    [[nodiscard]] QVariant headerData(int /*ASection*/, Qt::Orientation /*AOrientation*/,
+                                      int ARole) const override {
+        return ARole == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    }
+
     [[nodiscard]] bool hasChildren(const QModelIndex& AParent) const override {
         const TTreeView* owner = Owner();
         if (owner == nullptr)
