@@ -40,7 +40,7 @@ TEST(DateTimePicker, PropertiesFromADescriptionShowOnTheField) {
         {"Kind = dtkTime Time = \"15:04:05\"", "오후 3:04:05",
          [](const auto& E) { EXPECT_FALSE(E.calendarPopup()); }},
         {"Kind = dtkTime Time = \"09:30:00\"", "오전 9:30:00", none},
-        {"Date = \"2027-01-02\" MinDate = \"2026-12-01\" MaxDate = \"2027-12-31\"", "2027-01-02",
+        {R"(Date = "2027-01-02" MinDate = "2026-12-01" MaxDate = "2027-12-31")", "2027-01-02",
          [](const auto& E) {
              EXPECT_EQ(E.minimumDate(), QDate(2026, 12, 1));
              EXPECT_EQ(E.maximumDate(), QDate(2027, 12, 31));
