@@ -26,6 +26,7 @@ VCL_PUBLISH(TDrawGrid) {
     p.Property("FixedColor", &TDrawGrid::FixedColor, &TDrawGrid::SetFixedColor, &ColorIdents());
     p.Property("DefaultDrawing", &TDrawGrid::DefaultDrawing, &TDrawGrid::SetDefaultDrawing);
     p.Property("BorderStyle", &TDrawGrid::BorderStyle, &TDrawGrid::SetBorderStyle);
+    p.Property("ScrollBars", &TDrawGrid::ScrollBars, &TDrawGrid::SetScrollBars);
     p.Property("ImeMode", &TDrawGrid::ImeMode, &TDrawGrid::SetImeMode);
     p.Event("OnSelectCell", &TDrawGrid::OnSelectCell);
     p.Event("OnDrawCell", &TDrawGrid::OnDrawCell);
@@ -320,6 +321,12 @@ void TCustomGrid::SetBorderStyle(TFormBorderStyle AStyle) {
     FBorderStyle = AStyle == bsNone ? bsNone : bsSingle;
     if (detail::TGridView* view = ViewOf(this))
         view->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle AScrollBars) {
+    FScrollBars = AScrollBars;
+    if (detail::TGridView* view = ViewOf(this))
+        view->PushOptions();
 }
 
 void TCustomGrid::PushLook() {

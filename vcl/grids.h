@@ -5,6 +5,7 @@
 #include "vcl/controls.h"
 #include "vcl/forms.h"
 #include "vcl/graphics.h"
+#include "vcl/stdctrls.h"
 
 #include <cstdint>
 #include <map>
@@ -138,6 +139,9 @@ public:
     // bsSingle (a sunken frame) or bsNone.
     [[nodiscard]] TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle AStyle);
+    // The scroll bars the grid may show, each only while the cells do not fit.
+    [[nodiscard]] TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle AScrollBars);
     // The input method's mode in the cells and their editor, as an edit field's ImeMode: switched as
     // the focus comes into the grid, not again as the editor opens.
     [[nodiscard]] TImeMode ImeMode() const { return FImeMode; }
@@ -212,6 +216,7 @@ private:
     TColor FFixedColor = clBtnFace;
     bool FDefaultDrawing = true;
     TFormBorderStyle FBorderStyle = bsSingle;
+    TScrollStyle FScrollBars = ssBoth;
     TImeMode FImeMode = imDontCare;
     std::unique_ptr<TCanvas> FCanvas;
 };

@@ -392,6 +392,11 @@ void TGridView::PushOptions() {
     }
     setEditTriggers(triggers);
     setTabKeyNavigation(options.Contains(goTabs));
+    const TScrollStyle bars = grid->ScrollBars();
+    setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAsNeeded
+                                                                        : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
     Top->setSectionResizeMode(options.Contains(goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
     Side->setSectionResizeMode(options.Contains(goRowSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
 }

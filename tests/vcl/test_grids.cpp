@@ -112,6 +112,11 @@ TEST(StringGrid, PropertiesFromADescriptionShowOnTheView) {
          }},
         {"Options = [goTabs]", [](const auto& V) { EXPECT_TRUE(V.tabKeyNavigation()); }},
         {"BorderStyle = bsNone", [](const auto& V) { EXPECT_EQ(V.frameShape(), QFrame::NoFrame); }},
+        {"ScrollBars = ssVertical",
+         [](const auto& V) {
+             EXPECT_EQ(V.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+             EXPECT_EQ(V.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+         }},
     };
     for (const TShowCase& c : cases) {
         SCOPED_TRACE(c.Properties);
