@@ -65,7 +65,7 @@ struct TPlanNode {
 // A plan as reading keeps it: the parsed tree it points into, the plan, and how many objects it
 // describes. Never changed once built, so that one plan serves every reading of its description.
 struct TPlan {
-    TPlan(const TDescription& ASource, TClass ARootClass);
+    TPlan(const TDescription& ASource, TClass ARootClass, TClass AUnknownRootClass = nullptr);
     TPlan(const TPlan&) = delete; // it points into itself
     TPlan& operator=(const TPlan&) = delete;
 
@@ -74,6 +74,7 @@ struct TPlan {
     int NodeCount = 0;
     TPlanNode Root;
     TClass RootClass = nullptr; // the class planned for, or null when it is unknown (a fault)
+    bool RootUnknown = false;   // RootClass stands for a class that is not registered
 };
 
 std::string KindText(const TDescValue& V) {
@@ -168,7 +169,9 @@ bool IsNil(const TDescValue& V) {
 
 class TPlanner {
 public:
-    TPlanner(const TDescObject& ATree, TClass ARootClass) : FTree(ATree), FRootClass(ARootClass) {}
+    // AUnknownRootClass, when given, is planned for where the root's class is not registered.
+    TPlanner(const TDescObject& ATree, TClass ARootClass, TClass AUnknownRootClass = nullptr)
+        : FTree(ATree), FRootClass(ARootClass), FUnknownRootClass(AUnknownRootClass) {}
 
     std::vector<TDescriptionFault> Faults;
 
@@ -180,9 +183,13 @@ public:
         root.Object = &FTree;
         if (FRootClass == nullptr) {
             FRootClass = GetClass(FTree.ClassName);
-            if (FRootClass == nullptr)
+            if (FRootClass == nullptr && FUnknownRootClass != nullptr) {
+                FRootClass = FUnknownRootClass;
+                FRootUnknown = true;
+            } else if (FRootClass == nullptr) {
                 Fault(ClassOf(FTree), Format(msg::ClassNotFound, FTree.ClassName),
                       ClassNote(FTree.ClassName, false));
+            }
         } else if (!NamesClassOrAncestor(FRootClass, FTree.ClassName)) {
             Fault(ClassOf(FTree),
                   Format("the description is of class %s, which is not %s or one of its ancestors",
@@ -204,6 +211,7 @@ public:
     [[nodiscard]] int NodeCount() const { return FNodeCount; }
 
     [[nodiscard]] TClass RootClass() const { return FRootClass; }
+    [[nodiscard]] bool RootUnknown() const { return FRootUnknown; }
 
 private:
     void Fault(TWhere AAt, std::string AReason, std::string ANote = {}) {
@@ -484,6 +492,8 @@ private:
         }
         if (FRootClass == nullptr)
             return false; // the root's class is already a fault
+        if (FRootUnknown)
+            return false; // no class to find it in: the reading leaves the event unset
         APlan.Handler = FRootClass->FindMethod(V.Text);
         if (APlan.Handler == nullptr) {
             Fault(At(V),
@@ -611,18 +621,22 @@ private:
 
     const TDescObject& FTree;
     TClass FRootClass;
+    TClass FUnknownRootClass;
+    bool FRootUnknown = false; // planned for FUnknownRootClass
     std::map<std::string, const TPlanNode*> FNames;
     int FNodeCount = 0;
 };
 
 // The plan points into the tree and into itself: both are built where they stay, and a TPlan is
 // never moved (it lives behind a shared_ptr).
-TPlan::TPlan(const TDescription& ASource, TClass ARootClass) : Tree(ParseDescription(ASource)) {
-    TPlanner planner(Tree, ARootClass);
+TPlan::TPlan(const TDescription& ASource, TClass ARootClass, TClass AUnknownRootClass)
+    : Tree(ParseDescription(ASource)) {
+    TPlanner planner(Tree, ARootClass, AUnknownRootClass);
     planner.Build(Root);
     Faults = std::move(planner.Faults);
     NodeCount = planner.NodeCount();
     RootClass = planner.RootClass();
+    RootUnknown = planner.RootUnknown();
 }
 
 // How a plan is executed: on the root it was made for, or on a stand-in for it (an ancestor of
@@ -809,9 +823,10 @@ private:
 // A root to try a description of AClass on: the nearest of its ancestors (AClass itself is the
 // application's code, whose constructor is not run) that publishes no fields and no handlers of its
 // own, can be made, and whose new instance owns nothing yet (a class that reads a description when
-// it is made would read this one twice). Null when there is none.
-std::unique_ptr<TComponent> StandIn(TClass AClass) {
-    for (TClass c = AClass->ClassParent(); c != nullptr; c = c->ClassParent()) {
+// it is made would read this one twice). With AItself, AClass is the first tried. Null when there
+// is none.
+std::unique_ptr<TComponent> StandIn(TClass AClass, bool AItself = false) {
+    for (TClass c = AItself ? AClass : AClass->ClassParent(); c != nullptr; c = c->ClassParent()) {
         if (!c->IsComponentClass() || !c->CanCreate() || !c->OwnFields().empty() || !c->OwnMethods().empty())
             continue;
         std::unique_ptr<TComponent> root;
@@ -912,6 +927,36 @@ std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClas
         return {{e.Line(), e.Reason(), {}, e.Column()}};
     }
     return {};
+}
+
+TStandInReading ReadOnStandIn(const TDescription& ASource, TClass AUnknownRootClass) {
+    std::unique_ptr<const TPlan> plan;
+    try {
+        plan = std::make_unique<const TPlan>(ASource, nullptr, AUnknownRootClass);
+    } catch (const EDescriptionError& e) {
+        return {nullptr, {{e.Line(), e.Reason(), {}, e.Column()}}};
+    }
+    if (!plan->Faults.empty() || plan->RootClass == nullptr)
+        return {nullptr, plan->Faults};
+    std::unique_ptr<TComponent> root;
+    try {
+        root = plan->RootUnknown ? std::unique_ptr<TComponent>(plan->RootClass->Create(nullptr))
+                                 : StandIn(plan->RootClass, true);
+    } catch (const std::exception& e) {
+        return {nullptr, {{plan->Tree.ClassLine, e.what(), {}, plan->Tree.ClassColumn}}};
+    }
+    if (root == nullptr)
+        return {nullptr,
+                {{plan->Tree.ClassLine,
+                  Format("%s has no class to stand in for it", plan->RootClass->ClassName()),
+                  {},
+                  plan->Tree.ClassColumn}}};
+    try {
+        TReader(root.get(), ASource, *plan, TReading::Trial).Run();
+    } catch (const EDescriptionError& e) {
+        return {nullptr, {{e.Line(), e.Reason(), {}, e.Column()}}};
+    }
+    return {std::move(root), {}};
 }
 
 } // namespace vcl

@@ -20,6 +20,7 @@
 #include "vcl/classes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,5 +131,18 @@ std::vector<TDescriptionFault> CheckDescription(const TDescription& ASource, TCl
 // properties of its own class; fields, handlers and what the root's own class adds are left out, and nothing
 // is kept. Needs the platform to be running, as making controls does.
 std::vector<TDescriptionFault> TryDescription(const TDescription& ASource, TClass ARootClass = nullptr);
+
+// TryDescription's reading with what it made kept: the root, of the stand-in's class, with the
+// components of the description; handlers are not set and fields not filled. The stand-in is the
+// root's class itself where that publishes no fields and no handlers (a description of a plain
+// TForm), else TryDescription's. Where the root's class is not registered (a form's own class, which
+// only its program knows), the root's properties are those of AUnknownRootClass, which is made for
+// it, and its handlers are not looked up; without AUnknownRootClass that is a fault. Either the root
+// (the caller owns it) and no faults, or no root and the faults TryDescription would list.
+struct TStandInReading {
+    std::unique_ptr<TComponent> Root;
+    std::vector<TDescriptionFault> Faults;
+};
+TStandInReading ReadOnStandIn(const TDescription& ASource, TClass AUnknownRootClass = nullptr);
 
 } // namespace vcl
