@@ -4,9 +4,10 @@
 #         -DGENERATOR=<generator> -DMAKE_PROGRAM=<make program> -DCXX_COMPILER=<compiler>
 #         -DQT6_DIR=<Qt6 package dir> -DNM=<nm> -P check_package.cmake
 #
-# 1. The component alone goes into <scratch>/prefix: the libraries, headers and package files, no
-#    program; every header under include/appshell, no private header, and every header the
-#    installed ones include is installed too; no test hook (vcl::testing) in an installed library.
+# 1. The component alone goes into <scratch>/prefix: the libraries, headers and package files, and
+#    of the programs appshell-preview alone; every header under include/appshell, no private
+#    header, and every header the installed ones include is installed too; no test hook
+#    (vcl::testing) in an installed library.
 # 2. A copy of the consumer is configured with only that prefix to find appshell in, and built:
 #    its description is compiled and checked by its own check program, named from its own root.
 # 3. The program opens its view from the main window's tool bar on the offscreen platform, and ends.
@@ -33,11 +34,19 @@ if(CONFIG)
   set(config_args --config "${CONFIG}")
 endif()
 install_development("${BUILD_DIR}" "${CONFIG}" "${prefix}")
-foreach(absent bin share)
-  if(EXISTS "${prefix}/${absent}")
-    fail("the Development component installed ${prefix}/${absent}; the program's files are not part of it")
-  endif()
-endforeach()
+if(EXISTS "${prefix}/share")
+  fail("the Development component installed ${prefix}/share; the program's files are not part of it")
+endif()
+# Of the programs, only the developer's preview of descriptions.
+file(GLOB programs RELATIVE "${prefix}/bin" "${prefix}/bin/*")
+if(NOT programs STREQUAL "appshell-preview")
+  list(JOIN programs ", " programs)
+  fail("bin/ holds ${programs}; the Development component installs appshell-preview alone")
+endif()
+run(rc output QUIET COMMAND "${prefix}/bin/appshell-preview" --help)
+if(NOT rc EQUAL 0 OR NOT output MATCHES "^usage: [^\n]*appshell-preview FILE\.form")
+  fail("the installed appshell-preview --help exited with ${rc}: ${output}")
+endif()
 foreach(file lib/cmake/appshell/appshellConfig.cmake lib/cmake/appshell/appshellConfigVersion.cmake
              lib/cmake/appshell/VclDescriptions.cmake lib/cmake/appshell/VclDescriptionHeader.cmake)
   if(NOT EXISTS "${prefix}/${file}")
