@@ -243,11 +243,19 @@ bool TPreviewForm::Read(std::optional<std::string> AText) {
     shown->SetVisible(true);
 
     FHandlers.clear();
+    std::vector<std::string> notes;
     std::string names;
     for (const THandlerAt& h : handlers) {
         FHandlers.push_back(h.Text);
-        Tell(Where(FFile, h.Line, h.Column) + ": note: " + h.Text + " is not connected in the preview");
+        notes.push_back(Where(FFile, h.Line, h.Column) + ": note: " + h.Text +
+                        " is not connected in the preview");
         names += (names.empty() ? "" : ", ") + h.Name;
+    }
+    // Told again only when they changed, so that a save of another part adds no lines.
+    if (notes != FNotes) {
+        for (const std::string& note : notes)
+            Tell(note);
+        FNotes = std::move(notes);
     }
     std::string status = FFile + "을(를) 읽었습니다.";
     if (!handlers.empty())

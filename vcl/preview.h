@@ -51,7 +51,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& Handlers() const { return FHandlers; }
 
     // Each line for the developer: a fault as the build's check prints it (with its note), and a
-    // note for every handler left unconnected. Standard error when not set.
+    // note for every handler left unconnected (when they are not those told last). Standard error
+    // when not set.
     std::function<void(const std::string& ALine)> OnDiagnostic;
 
 private:
@@ -73,6 +74,7 @@ private:
     TMainMenu* FMenu = nullptr;    // owned by the window; shows the shown form's menu
     std::string FStatusText;
     std::vector<std::string> FHandlers;
+    std::vector<std::string> FNotes; // the notes on the handlers told last
     std::unique_ptr<detail::TFileWatch> FWatch;
 };
 

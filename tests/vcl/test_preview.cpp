@@ -138,6 +138,14 @@ TEST_F(Preview, ShowsTheFormOfAClassItDoesNotKnowWithItsHandlersUnconnected) {
             File + ":11:19: note: btnAdd.OnClick = btnAddClick is not connected in the preview"}));
     EXPECT_EQ(Window->StatusText(),
               File + "을(를) 읽었습니다. 처리기 2개는 연결하지 않았습니다: FormCloseQuery, btnAddClick.");
+
+    // Read again, the same handlers are not told again; moved by a line, they are.
+    Lines.clear();
+    EXPECT_TRUE(Window->Reload());
+    EXPECT_EQ(Lines, std::vector<std::string>{});
+    Write("\n" + Notes);
+    EXPECT_TRUE(Window->Reload());
+    EXPECT_EQ(Lines.size(), 2U);
 }
 
 // Each fault is told as the build's check tells it; the window keeps the form it showed, and a
