@@ -250,6 +250,7 @@ int RunQt(int& argc, char** argv) {
     qtcmp::TMainWindow window(qtcmp::TitleFromExeName(QString::fromLocal8Bit(argv[0])));
     window.show();
     window.raise();
+    qtcmp::ApplyProgramIdentity();
     window.activateWindow();
     QTimer::singleShot(0, [&] {
         TQtSide side(&window);

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     // The menu bar stays inside its window, also where a desktop offers a global menu.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    qtcmp::ApplyProgramIdentity();
     // Qt's own texts in Korean, as the rest of the program.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

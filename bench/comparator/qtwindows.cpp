@@ -1,5 +1,6 @@
 #include "qtwindows.h"
 
+#include "app/appicon.h"
 #include "auth/credential_check.h"
 #include "auth/login_attempts.h"
 #include "qtpictures.h"
@@ -12,6 +13,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace qtcmp {
@@ -196,6 +200,18 @@ QFont DesignFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
+}
+
+void ApplyProgramIdentity() {
+    const QString id = QStringLiteral(APPSHELL_APP_ID);
+    QGuiApplication::setDesktopFileName(id);
+    QIcon builtIn;
+    for (const std::span<const unsigned char> picture : appshell::AppIconPictures()) {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(picture.data(), static_cast<uint>(picture.size()), "PNG"))
+            builtIn.addPixmap(pixmap);
+    }
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(id, builtIn));
 }
 
 QString TitleFromExeName(const QString& AExeName) {

@@ -25,6 +25,10 @@ namespace qtcmp {
 // The designed font (8 points at 96 pixels per inch: 11 pixels) in the desktop's sans family.
 QFont DesignFont();
 
+// The program's desktop entry and window icon: the icon theme's by the application id, else the
+// program's own pictures.
+void ApplyProgramIdentity();
+
 // The program's title from its file name: no folder, cut before the first '.', the characters
 // after the first in lower case.
 QString TitleFromExeName(const QString& AExeName);
