@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <memory>
@@ -24,10 +25,13 @@ namespace {
 constexpr std::array<int, 3> EndSignals{SIGTERM, SIGHUP, SIGINT};
 
 // The signal handler's only way into the program: a byte down this pipe, which the message loop
-// reads. Set before the handlers are installed, closed after they are removed.
-std::array<int, 2> gPipe{-1, -1};
+// reads. Set before the handlers are installed, closed after they are removed. The kernel may run
+// the handler on any thread (one of Qt's), so what it shares with the main thread is atomic
+// (lock-free, and so usable in a signal handler).
+std::array<std::atomic<int>, 2> gPipe{-1, -1};
 // A signal was taken and its close procedure has not ended with the program still running.
-volatile std::sig_atomic_t gEndRequested = 0;
+std::atomic<int> gEndRequested = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 std::array<struct sigaction, EndSignals.size()> gFormerHandlers{};
 
 extern "C" void OnEndSignal(int /*ASignal*/) {
@@ -37,7 +41,7 @@ extern "C" void OnEndSignal(int /*ASignal*/) {
     gEndRequested = 1;
     const int saved = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(gPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(gPipe[1].load(), &byte, 1);
     errno = saved;
 }
 
@@ -55,7 +59,7 @@ bool MayClose(TWinControl* AParent) {
 // The Qt side: the pipe's reader, the session manager's requests, and Qt's own quit request.
 class TSessionWatch final : public QObject {
 public:
-    TSessionWatch() : FNotifier(gPipe[0], QSocketNotifier::Read) {
+    TSessionWatch() : FNotifier(gPipe[0].load(), QSocketNotifier::Read) {
         QObject::connect(&FNotifier, &QSocketNotifier::activated, this,
                          [] { Guarded([] { EndRequested(); }); });
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -85,7 +89,7 @@ protected:
 private:
     static void EndRequested() {
         std::array<char, 16> bytes{};
-        while (read(gPipe[0], bytes.data(), bytes.size()) > 0) {
+        while (read(gPipe[0].load(), bytes.data(), bytes.size()) > 0) {
         }
         // A refusal, or an exception, leaves the program running and ready for the next request.
         struct TDone {
@@ -129,8 +133,11 @@ std::unique_ptr<TSessionWatch> gWatch;
 void WatchEndOfSession() {
     if (gWatch != nullptr || qApp == nullptr)
         return;
-    if (pipe2(gPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+    std::array<int, 2> fds{-1, -1};
+    if (pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    gPipe[0] = fds[0];
+    gPipe[1] = fds[1];
     gEndRequested = 0;
     gWatch = std::make_unique<TSessionWatch>();
     struct sigaction action {};
@@ -147,10 +154,8 @@ void StopWatchingEndOfSession() {
     for (std::size_t i = 0; i < EndSignals.size(); ++i)
         sigaction(EndSignals.at(i), &gFormerHandlers.at(i), nullptr);
     gWatch.reset();
-    for (int& fd : gPipe) {
-        close(fd);
-        fd = -1;
-    }
+    for (std::atomic<int>& fd : gPipe)
+        close(fd.exchange(-1));
 }
 
 } // namespace vcl::detail
