@@ -136,11 +136,19 @@ void TAppAdmin::BuildViewCommands() {
     if (TToolBar* toolBar = FToolBar.Get()) {
         // The tool bar puts a newly placed button in front of those it holds: the separator first,
         // then the view buttons last-collected-first give "views in order, separator, own buttons".
-        auto* separator = new TToolButton(toolBar);
-        separator->SetStyle(tbsSeparator);
-        separator->SetParent(toolBar);
-        std::for_each(buttons.rbegin(), buttons.rend(),
-                      [toolBar](TToolButton* button) { button->SetParent(toolBar); });
+        // Laid out once, after the last button.
+        toolBar->DisableAlign();
+        try {
+            auto* separator = new TToolButton(toolBar);
+            separator->SetStyle(tbsSeparator);
+            separator->SetParent(toolBar);
+            std::for_each(buttons.rbegin(), buttons.rend(),
+                          [toolBar](TToolButton* button) { button->SetParent(toolBar); });
+        } catch (...) {
+            toolBar->EnableAlign();
+            throw;
+        }
+        toolBar->EnableAlign();
     }
 }
 

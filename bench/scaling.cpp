@@ -6,6 +6,7 @@
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "admin/interceptor.h"
 #include "admin/program.h"
+#include "admin/viewcheck.h"
 #include "admin/zylAppAdmin.h"
 #include "app/modules.h"
 #include "fmLogin.form.h"
@@ -14,6 +15,7 @@
 #include "fmSub2.form.h"
 #include "fmSub3.form.h"
 #include "forms/fmSub.h"
+#include "vcl/comctrls.h"
 #include "vcl/description.h"
 #include "vcl/forms.h"
 #include "vcl/typinfo.h"
@@ -29,6 +31,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +40,13 @@
 #include <vector>
 
 namespace appshell {
-// The administrator's private side: the benchmark times its command building alone.
+// The administrator's private side: the benchmark times its command building alone, into the
+// main window's menu and tool bar as the program's set-up builds them.
 struct TAppAdminTestAccess {
-    static void BuildViewCommands(TAppAdmin& A) { A.BuildViewCommands(); }
+    static void BuildViewCommands(TAppAdmin& A) {
+        A.FToolBar = FirstToolBarOf(*vcl::Application->MainForm());
+        A.BuildViewCommands();
+    }
 };
 } // namespace appshell
 
@@ -99,8 +106,8 @@ BENCHMARK(BM_BuildCommandsAndShow)
     ->Unit(benchmark::kMicrosecond);
 
 // The same in raw Qt, for reference: a window with a menu bar and a tool bar row, one action per
-// view in the menu and one tool button per view, shown once. What grows faster than the number
-// of views here is Qt's own.
+// view in the menu and one tool button (a widget) per view, each as wide as the widest caption
+// needs, in rows, shown once. What grows faster than the number of views here is Qt's own.
 void BM_QtBuildCommandsAndShow(benchmark::State& AState) {
     const int views = static_cast<int>(AState.range(0));
     QImage picture(16, 16, QImage::Format_ARGB32);
@@ -115,6 +122,9 @@ void BM_QtBuildCommandsAndShow(benchmark::State& AState) {
         QMenu* work = bar->addMenu(QStringLiteral("작업폼메뉴"));
         auto* row = new QWidget(window);
         const auto start = Clock::now();
+        std::vector<QToolButton*> buttons;
+        buttons.reserve(static_cast<std::size_t>(views));
+        int width = 23;
         for (int i = 0; i < views; ++i) {
             const QString caption = QStringLiteral("View %1").arg(i);
             auto* action = new QAction(icon, caption, window);
@@ -123,9 +133,16 @@ void BM_QtBuildCommandsAndShow(benchmark::State& AState) {
             auto* button = new QToolButton(row);
             button->setDefaultAction(action);
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            button->setGeometry(i * 65, 0, 65, 36);
+            width = std::max(width, button->sizeHint().width());
+            buttons.push_back(button);
         }
-        row->setGeometry(0, bar->sizeHint().height(), 65 * views + 8, 36);
+        // As wide as the widest caption needs, all alike, in as many rows as the window's width
+        // asks for, as the shell's tool bar makes them.
+        const int perRow = std::max(1, 870 / width);
+        for (int i = 0; i < views; ++i)
+            buttons[static_cast<std::size_t>(i)]->setGeometry((i % perRow) * width, (i / perRow) * 36, width,
+                                                              36);
+        row->setGeometry(0, bar->sizeHint().height(), 870, ((views + perRow - 1) / perRow) * 36);
         window->show();
         Pump();
         AState.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vcl {
 
@@ -173,8 +174,15 @@ void TToolButton::CreatePeer(detail::TPeerParams& AParams) {
 
 void TToolButton::InitPeer() {
     PushLook();
+    TToolBar* bar = ToolBar();
+    // The bar's peer is making its buttons' peers: it lays them out and stacks them once, after
+    // the last (each button doing it for all would be quadratic).
+    if (bar != nullptr && bar->AlignDisabled()) {
+        bar->LayoutButtons();
+        return;
+    }
     SizeChanged();
-    if (TToolBar* bar = ToolBar())
+    if (bar != nullptr)
         bar->StackButtons();
 }
 
@@ -237,6 +245,21 @@ void TToolBar::CreatePeer(detail::TPeerParams& AParams) {
     AParams.AccessibleRole = [](const TControl*) { return QAccessible::ToolBar; };
 }
 
+void TToolBar::InitPeer() {
+    // The buttons' widgets are made in the buttons' order, which is then their order among the
+    // bar's children (the order assistive technology reads): nothing to restack one by one
+    // (raising each of many widgets is quadratic). Laid out once, after the last.
+    DisableAlign();
+    try {
+        for (TToolButton* button : FButtons)
+            detail::TControlAccess::NeedPeer(button);
+    } catch (...) {
+        EnableAlign();
+        throw;
+    }
+    EnableAlign();
+}
+
 TToolBar::~TToolBar() {
     Destroying();
     // The buttons go with the control (as its children) after this; they find no tool bar then.
@@ -250,9 +273,8 @@ TToolButton* TToolBar::Buttons(int Index) const {
     return FButtons[static_cast<std::size_t>(Index)];
 }
 
+// A button comes here only when it is given the bar as its new parent, so it is not in the list.
 void TToolBar::InsertButton(TToolButton* AButton) {
-    if (std::find(FButtons.begin(), FButtons.end(), AButton) != FButtons.end())
-        return;
     // A description lists its buttons in their order; anything placed later goes in front.
     if (IsLoading() || AButton->IsLoading())
         FButtons.push_back(AButton);
@@ -278,6 +300,12 @@ int TToolBar::ButtonsWidth() const {
 void TToolBar::LayoutButtons() {
     if (IsLoading() || IsDestroying())
         return;
+    // Between DisableAlign and EnableAlign (many buttons placed at once) the layout waits for
+    // the last change: EnableAlign realigns the bar, which lays the buttons out then.
+    if (AlignDisabled()) {
+        Realign();
+        return;
+    }
     const int buttonWidth = ButtonsWidth();
     int x = 0;
     int row = 0;
@@ -304,12 +332,15 @@ void TToolBar::StackButtons() {
     if (bar == nullptr)
         return;
     std::vector<QWidget*> wanted;
+    std::unordered_set<const QObject*> buttons;
     for (TToolButton* button : FButtons)
-        if (QWidget* w = detail::TControlAccess::Peer(button); w != nullptr && w->parentWidget() == bar)
+        if (QWidget* w = detail::TControlAccess::Peer(button); w != nullptr && w->parentWidget() == bar) {
             wanted.push_back(w);
+            buttons.insert(w);
+        }
     std::vector<QWidget*> now;
     for (QObject* child : bar->children())
-        if (std::find(wanted.begin(), wanted.end(), child) != wanted.end())
+        if (buttons.contains(child))
             now.push_back(static_cast<QWidget*>(child));
     if (now == wanted)
         return;

@@ -13,6 +13,7 @@
 #include "vcl/imglist.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace vcl {
@@ -117,6 +118,7 @@ public:
 
 protected:
     void CreatePeer(detail::TPeerParams& AParams) override;
+    void InitPeer() override;
     void AlignControls(TControl* AControl, TRect& ARect) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
@@ -136,7 +138,7 @@ private:
     [[nodiscard]] int ButtonsWidth() const;
     void ButtonsLookChanged();
 
-    std::vector<TToolButton*> FButtons;
+    std::deque<TToolButton*> FButtons; // a button placed later goes in front
     int FButtonWidth = 23;
     int FButtonHeight = 22;
     int FRowCount = 0;

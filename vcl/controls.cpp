@@ -227,12 +227,22 @@ QWidget* TControlAccess::NeedPeer(TControl* AControl) {
     AControl->TextChanged();
     AControl->InitPeer();
     if (auto* wc = dyn_cast<TWinControl>(AControl)) {
-        for (TControl* child : wc->FControls)
-            NeedPeer(child);
+        // What the children's new peers ask of the parent's alignment is done once, after the last.
+        wc->DisableAlign();
+        try {
+            for (TControl* child : wc->FControls)
+                NeedPeer(child);
+        } catch (...) {
+            wc->EnableAlign();
+            throw;
+        }
+        wc->EnableAlign();
     }
     AControl->PushVisible();
     AControl->FPeer->Creating = false;
-    UpdateTabChain(AControl);
+    // A parent making its children's peers puts the whole chain in order after the last of them.
+    if (AControl->FParent == nullptr || !AControl->FParent->FPeer || !AControl->FParent->FPeer->Creating)
+        UpdateTabChain(AControl);
     return params.Widget;
 }
 

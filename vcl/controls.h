@@ -287,6 +287,7 @@ public:
     void Realign();
     void DisableAlign() { ++FAlignLevel; }
     void EnableAlign();
+    [[nodiscard]] bool AlignDisabled() const { return FAlignLevel > 0; }
 
     void ChangeScale(int M, int D) override;
 
