@@ -4,7 +4,8 @@
 // cycle lets the loop paint and delete what was left for it, as a person watching would see.
 //
 //   bench-inproc --side=appshell|qt [Google Benchmark options]   times one cycle per view
-//   bench-inproc --side=appshell|qt --rss=1000,10000              resident memory after cycles
+//   bench-inproc --side=appshell|qt --rss=1000,10000 [--rss-view=V] resident memory after cycles
+//     (of view V, 0 or 2, alone; without it the two take turns)
 //   bench-inproc --side=appshell|qt --grab=DIR                    PNGs of the windows, to compare
 //   bench-inproc --side=appshell|qt --repeat=VIEW,N               N cycles of one view, for a profiler
 //     (under callgrind each cycle is written out as a dump of its own, so that a count per cycle
@@ -115,8 +116,9 @@ long HeapInUseKb() {
 }
 
 // One line of JSON: resident memory and heap in use before any cycle and after each count of
-// cycles, a cycle being an open and close of one normal view, the two taking turns.
-void RunResident(const std::vector<long>& ACounts) {
+// cycles, a cycle being an open and close of one normal view: AView (0 or 2) alone, or the two
+// taking turns (AView < 0).
+void RunResident(const std::vector<long>& ACounts, int AView) {
     for (int i = 0; i < 5; ++i)
         Pump();
     std::vector<std::pair<long, long>> rss{{0, ResidentKb()}};
@@ -124,7 +126,7 @@ void RunResident(const std::vector<long>& ACounts) {
     long done = 0;
     for (long count : ACounts) {
         for (; done < count; ++done)
-            Cycle(done % 2 == 0 ? 0 : 2);
+            Cycle(AView >= 0 ? AView : (done % 2 == 0 ? 0 : 2));
         rss.emplace_back(count, ResidentKb());
         heap.emplace_back(count, HeapInUseKb());
     }
@@ -182,6 +184,7 @@ struct TOptions {
     int RepeatView = -1;
     long RepeatCount = 0;
     std::vector<long> Resident;
+    int ResidentView = -1;
     std::string GrabDir;
 };
 TOptions Options;
@@ -221,7 +224,7 @@ void RunChosen() {
             CALLGRIND_DUMP_STATS;
         }
     } else if (!Options.Resident.empty()) {
-        RunResident(Options.Resident);
+        RunResident(Options.Resident, Options.ResidentView);
     } else {
         benchmark::Initialize(&BenchArgc, BenchArgv);
         benchmark::RunSpecifiedBenchmarks();
@@ -247,10 +250,10 @@ void AppshellBody() {
 int RunQt(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    qtcmp::ApplyProgramIdentity();
     qtcmp::TMainWindow window(qtcmp::TitleFromExeName(QString::fromLocal8Bit(argv[0])));
     window.show();
     window.raise();
-    qtcmp::ApplyProgramIdentity();
     window.activateWindow();
     QTimer::singleShot(0, [&] {
         TQtSide side(&window);
@@ -277,6 +280,8 @@ int main(int argc, char** argv) {
             std::stringstream list(arg.substr(6));
             for (std::string item; std::getline(list, item, ',');)
                 Options.Resident.push_back(std::stol(item));
+        } else if (arg.rfind("--rss-view=", 0) == 0) {
+            Options.ResidentView = std::stoi(arg.substr(11));
         } else if (arg.rfind("--repeat=", 0) == 0) {
             const std::string value = arg.substr(9);
             const std::size_t comma = value.find(',');

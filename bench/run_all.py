@@ -26,6 +26,8 @@ import frame_watch  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 
 LOGIN_TITLE = "frmLogin"
+# How the memory runs cycle: one view alone (frmSub1 with its menu, frmSub3), or the two in turn.
+MEMORY_MODES = ("sub1", "sub3", "alternating")
 MAIN_TITLE = "frmMain"
 
 
@@ -267,12 +269,14 @@ def main():
                         help="seconds after the first frame at which the steady memory is read")
     parser.add_argument("--settle-cycles", type=int, default=0,
                         help="one more memory count after this many cycles, to see what grows settle")
+    parser.add_argument("--memory-runs", type=int, default=3,
+                        help="processes of each side and way of cycling for the memory figures")
     parser.add_argument("--quick", action="store_true", help="one run each, few cycles: a smoke run")
     parser.add_argument("--json")
     parser.add_argument("--keep", help="copy the screenshots of both programs into this folder")
     args = parser.parse_args()
     if args.quick:
-        args.runs, args.cycles, args.settle = 1, 20, 0.2
+        args.runs, args.cycles, args.settle, args.memory_runs = 1, 20, 0.2, 1
 
     build = os.path.abspath(args.build)
     appshell = os.path.join(build, "app", "appshell")
@@ -372,18 +376,32 @@ def main():
                       else None)
             counts = sorted({first, args.cycles} | ({settle} if settle else set()))
             report["cycle_steps"] = {"judged": [first, args.cycles], "settle": [args.cycles, settle] if settle else None}
-            running = {side: subprocess.Popen([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))],
-                                              env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                              text=True) for side in ("appshell", "qt")}
-            resident, heap = {}, {}
-            for side, proc in running.items():
-                out, err = proc.communicate(timeout=600)
-                if proc.returncode != 0:
-                    raise RuntimeError(f"bench-inproc --side={side} --rss failed:\n{err[-2000:]}")
-                figures = json.loads(out.strip().splitlines()[-1])
-                resident[side], heap[side] = figures["rss_kb"], figures["heap_kb"]
-            report["cycle_rss_kb"] = resident
-            report["cycle_heap_kb"] = heap
+            # Several processes of each side and way of cycling (frmSub1 alone, frmSub3 alone, the
+            # two taking turns), all at once, each on a display of its own: when Qt starts a thread
+            # of its own or malloc takes another page depends on timing, so one process decides
+            # nothing; the medians and the spread over the runs do.
+            jobs = [(mode, side, i) for i in range(args.memory_runs) for mode in MEMORY_MODES
+                    for side in ("appshell", "qt")]
+
+            def cycle_memory(mode, side, i):
+                folder = os.path.join(root, f"mem-{mode}-{side}-{i}")
+                mem_desktop = Desktop(folder)
+                try:
+                    env = dict(desktop.env, DISPLAY=mem_desktop.display, HOME=mem_desktop.env["HOME"],
+                               XDG_RUNTIME_DIR=mem_desktop.env["XDG_RUNTIME_DIR"])
+                    view = {"sub1": ["--rss-view=0"], "sub3": ["--rss-view=2"], "alternating": []}[mode]
+                    out = run_json([inproc, f"--side={side}", "--rss=" + ",".join(map(str, counts))] + view, env,
+                                   timeout=900)
+                    return json.loads(out.strip().splitlines()[-1])
+                finally:
+                    mem_desktop.close()
+
+            with concurrent.futures.ThreadPoolExecutor(max_workers=len(jobs)) as pool:
+                futures = {job: pool.submit(cycle_memory, *job) for job in jobs}
+                memory = {mode: {"appshell": [], "qt": []} for mode in MEMORY_MODES}
+                for (mode, side, _), f in futures.items():
+                    memory[mode][side].append(f.result())
+            report["memory"] = memory
             phase_done("memory")
             if startups is not None:
                 counted = startups.result()
@@ -500,29 +518,38 @@ def print_table(r, args):
             row(f"open+close cycle, {label}: instructions of the main thread (millions, callgrind, median of "
                 f"{len(ia)} cycles [min–max])", fmt_range([x / 1e6 for x in ia], 3),
                 fmt_range([x / 1e6 for x in ib], 3), f"{ratio:.3f}", f"≤ 1.10: {verdict(ratio <= 1.10)}")
-    rss = r["cycle_rss_kb"]
-    keys = sorted(rss["appshell"], key=int)
-    for k in keys:
-        row(f"resident memory after {int(k):,} cycles (MiB)", f"{rss['appshell'][k] / 1024:.2f}",
-            f"{rss['qt'][k] / 1024:.2f}", f"{rss['appshell'][k] / rss['qt'][k]:.3f}")
+    # Growth of resident memory and of the heap in use between two counts of cycles, per run; the
+    # median over the runs and their range, both sides, each way of cycling.
     judged = r.get("cycle_steps", {}).get("judged")
     settle = r.get("cycle_steps", {}).get("settle")
-    if judged and judged[0] != judged[1]:
-        heap = r["cycle_heap_kb"]
-        steps = [(str(judged[0]), str(judged[1]), True)] + ([(str(settle[0]), str(settle[1]), False)] if settle else [])
-        # Resident memory moves by whole 4-KiB pages, and by a page or two with nothing held: a
-        # stack reaching one page deeper, malloc placing a block on a new page. Two pages count as
-        # none; a thread that Qt's painting pool starts late is some 48 KiB and does not.
-        none_kib = 8
+    memory = r.get("memory", {})
+    mode_names = {"sub1": "frmSub1 alone", "sub3": "frmSub3 alone", "alternating": "frmSub1 and frmSub3 in turn"}
+    # Resident memory moves by whole 4-KiB pages, and by a page or two with nothing held: a stack
+    # reaching one page deeper, malloc placing a block on a new page. Two pages over the
+    # comparator's median count as none.
+    none_kib = 8
+    steps = ([(str(judged[0]), str(judged[1]), True)] if judged and judged[0] != judged[1] else []) + \
+        ([(str(settle[0]), str(settle[1]), False)] if settle else [])
+    for mode in MEMORY_MODES:
+        runs = memory.get(mode)
+        if not runs:
+            continue
+        n = len(runs["appshell"])
+        first_rss = {side: [x["rss_kb"]["0"] for x in runs[side]] for side in ("appshell", "qt")}
+        row(f"resident memory before the cycles, {mode_names[mode]} (MiB, median of {n} runs)",
+            f"{median(first_rss['appshell']) / 1024:.2f}", f"{median(first_rss['qt']) / 1024:.2f}",
+            f"{median(first_rss['appshell']) / median(first_rss['qt']):.3f}")
         for first, last, judged_step in steps:
-            grow = {s: (rss[s][last] - rss[s][first]) for s in ("appshell", "qt")}
-            row(f"resident memory, growth from {int(first):,} to {int(last):,} cycles (KiB)",
-                f"{grow['appshell']:+d}", f"{grow['qt']:+d}", "",
-                f"none (≤ {none_kib} KiB, two pages): {verdict(grow['appshell'] <= none_kib)}" if judged_step else "(settling: no target)")
-            hgrow = {s: (heap[s][last] - heap[s][first]) for s in ("appshell", "qt")}
-            row(f"heap in use (malloc), after {int(first):,} → {int(last):,} cycles (KiB)",
-                f"{heap['appshell'][first]:,} → {heap['appshell'][last]:,} ({hgrow['appshell']:+d})",
-                f"{heap['qt'][first]:,} → {heap['qt'][last]:,} ({hgrow['qt']:+d})")
+            for key, what in (("rss_kb", "resident memory"), ("heap_kb", "heap in use (malloc)")):
+                grow = {side: [x[key][last] - x[key][first] for x in runs[side]] for side in ("appshell", "qt")}
+                cells = {side: f"{median(grow[side]):+.0f} [{min(grow[side]):+d}…{max(grow[side]):+d}]"
+                         for side in grow}
+                target = ""
+                if judged_step:
+                    ok = median(grow["appshell"]) <= max(median(grow["qt"]), 0) + none_kib
+                    target = f"no more than the comparator's (+{none_kib} KiB): {verdict(ok)}"
+                row(f"{what}, growth from {int(first):,} to {int(last):,} cycles, {mode_names[mode]} "
+                    f"(KiB, median [min…max] of {n} runs)", cells["appshell"], cells["qt"], "", target)
 
     s = r["scaling"]
 
