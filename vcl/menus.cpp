@@ -1,3 +1,5 @@
+// Menu items and the menus that hold them: the item tree, the shortcuts found in it, and the
+// QActions and pop-ups that show it.
 #include "vcl/menus.h"
 
 #include "vcl/imglist_p.h"
@@ -6,15 +8,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
-#include <QStyleOptionMenuItem>
 
 #include <algorithm>
-#include <array>
-#include <optional>
 
 namespace vcl {
 
@@ -33,121 +28,11 @@ VCL_PUBLISH(TMenuItem) {
 VCL_PUBLISH(TMenu) {
     p.Property("Images", &TMenu::Images, &TMenu::SetImages);
 }
-VCL_PUBLISH(TMainMenu) {}
 
 namespace {
 constexpr const char* MenuReinserted = "Menu inserted twice";
 constexpr const char* MenuInsideItself = "A menu item cannot contain itself";
 constexpr const char* GroupIndexTooLow = "GroupIndex cannot be less than a previous menu item's GroupIndex";
-
-// --- Key names -----------------------------------------------------------------------------------
-
-struct TKeyName {
-    std::uint16_t Key;
-    const char* Name;
-};
-
-// The names ShortCutToText writes; TextToShortCut also reads the synonyms further down.
-constexpr std::array<TKeyName, 37> KeyNames{{
-    {VK_BACK, "BkSp"},
-    {VK_TAB, "Tab"},
-    {VK_RETURN, "Enter"},
-    {VK_ESCAPE, "Esc"},
-    {VK_SPACE, "Space"},
-    {VK_PRIOR, "PgUp"},
-    {VK_NEXT, "PgDn"},
-    {VK_END, "End"},
-    {VK_HOME, "Home"},
-    {VK_LEFT, "Left"},
-    {VK_UP, "Up"},
-    {VK_RIGHT, "Right"},
-    {VK_DOWN, "Down"},
-    {VK_INSERT, "Ins"},
-    {VK_DELETE, "Del"},
-    {VK_NUMPAD0, "Num 0"},
-    {VK_NUMPAD0 + 1, "Num 1"},
-    {VK_NUMPAD0 + 2, "Num 2"},
-    {VK_NUMPAD0 + 3, "Num 3"},
-    {VK_NUMPAD0 + 4, "Num 4"},
-    {VK_NUMPAD0 + 5, "Num 5"},
-    {VK_NUMPAD0 + 6, "Num 6"},
-    {VK_NUMPAD0 + 7, "Num 7"},
-    {VK_NUMPAD0 + 8, "Num 8"},
-    {VK_NUMPAD0 + 9, "Num 9"},
-    {VK_MULTIPLY, "Num *"},
-    {VK_ADD, "Num +"},
-    {VK_SUBTRACT, "Num -"},
-    {VK_DECIMAL, "Num Del"},
-    {VK_DIVIDE, "Num /"},
-    {VK_OEM_1, ";"},
-    {VK_OEM_PLUS, "="},
-    {VK_OEM_COMMA, ","},
-    {VK_OEM_MINUS, "-"},
-    {VK_OEM_PERIOD, "."},
-    {VK_OEM_2, "/"},
-    {VK_OEM_3, "`"},
-}};
-constexpr std::array<TKeyName, 4> MoreKeyNames{
-    {{VK_OEM_4, "["}, {VK_OEM_5, "\\"}, {VK_OEM_6, "]"}, {VK_OEM_7, "'"}}};
-constexpr std::array<TKeyName, 9> KeySynonyms{{
-    {VK_BACK, "Backspace"},
-    {VK_RETURN, "Return"},
-    {VK_ESCAPE, "Escape"},
-    {VK_PRIOR, "PageUp"},
-    {VK_NEXT, "PageDown"},
-    {VK_INSERT, "Insert"},
-    {VK_DELETE, "Delete"},
-    {VK_PRIOR, "Page Up"},
-    {VK_NEXT, "Page Down"},
-}};
-
-std::string KeyToText(std::uint16_t AKey) {
-    if ((AKey >= 'A' && AKey <= 'Z') || (AKey >= '0' && AKey <= '9'))
-        return {static_cast<char>(AKey)};
-    if (AKey >= VK_F1 && AKey < VK_F1 + 24)
-        return "F" + std::to_string(AKey - VK_F1 + 1);
-    for (const auto& k : KeyNames)
-        if (k.Key == AKey)
-            return k.Name;
-    for (const auto& k : MoreKeyNames)
-        if (k.Key == AKey)
-            return k.Name;
-    return {};
-}
-
-std::uint16_t TextToKey(std::string_view AText) {
-    if (AText.size() == 1) {
-        const char c = AText[0];
-        if (c >= 'a' && c <= 'z')
-            return static_cast<std::uint16_t>(c - 'a' + 'A');
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            return static_cast<std::uint16_t>(c);
-    }
-    if (AText.size() >= 2 && (AText[0] == 'F' || AText[0] == 'f')) {
-        int n = 0;
-        bool digits = true;
-        for (char c : AText.substr(1)) {
-            // Past two digits no key is meant, and a long run of them would overflow n.
-            if (c < '0' || c > '9' || n > 99) {
-                digits = false;
-                break;
-            }
-            n = n * 10 + (c - '0');
-        }
-        if (digits && n >= 1 && n <= 24)
-            return static_cast<std::uint16_t>(VK_F1 + n - 1);
-    }
-    for (const auto& k : KeyNames)
-        if (SameText(k.Name, AText))
-            return k.Key;
-    for (const auto& k : MoreKeyNames)
-        if (SameText(k.Name, AText))
-            return k.Key;
-    for (const auto& k : KeySynonyms)
-        if (SameText(k.Name, AText))
-            return k.Key;
-    return 0;
-}
 
 // A menu's group indexes never decrease from one item to the next. The items already keep that
 // order, so a value at APosition only has to fit between its neighbours there (ASkip, the item
@@ -165,78 +50,6 @@ void VerifyGroupIndex(const std::vector<TMenuItem*>& AItems, std::size_t APositi
         throw EMenuError(GroupIndexTooLow);
 }
 } // namespace
-
-// --- Shortcut functions --------------------------------------------------------------------------
-
-TShortCut ShortCut(std::uint16_t AKey, TShiftState AShift) {
-    if (AKey == 0 || AKey > 0xFF)
-        return scNone;
-    TShortCut result = AKey;
-    if (AShift.Contains(ssShift))
-        result |= scShift;
-    if (AShift.Contains(ssCtrl))
-        result |= scCtrl;
-    if (AShift.Contains(ssAlt))
-        result |= scAlt;
-    return result;
-}
-
-void ShortCutToKey(TShortCut AShortCut, std::uint16_t& AKey, TShiftState& AShift) {
-    AKey = static_cast<std::uint16_t>(AShortCut & 0xFF);
-    AShift = {};
-    if ((AShortCut & scShift) != 0)
-        AShift << ssShift;
-    if ((AShortCut & scCtrl) != 0)
-        AShift << ssCtrl;
-    if ((AShortCut & scAlt) != 0)
-        AShift << ssAlt;
-}
-
-std::string ShortCutToText(TShortCut AShortCut) {
-    const std::string key = KeyToText(static_cast<std::uint16_t>(AShortCut & 0xFF));
-    if (key.empty())
-        return {};
-    std::string text;
-    if ((AShortCut & scShift) != 0)
-        text += "Shift+";
-    if ((AShortCut & scCtrl) != 0)
-        text += "Ctrl+";
-    if ((AShortCut & scAlt) != 0)
-        text += "Alt+";
-    return text + key;
-}
-
-const TIntegerTexts& ShortCutTexts() {
-    static const TIntegerTexts texts{R"(a key text such as "Ctrl+L")",
-                                     [](std::string_view AText) -> std::optional<std::int64_t> {
-                                         if (AText.empty())
-                                             return scNone;
-                                         const TShortCut shortCut = TextToShortCut(AText);
-                                         if (shortCut == scNone)
-                                             return std::nullopt;
-                                         return shortCut;
-                                     }};
-    return texts;
-}
-
-TShortCut TextToShortCut(std::string_view AText) {
-    TShortCut mods = 0;
-    for (;;) {
-        const auto take = [&](std::string_view APrefix, TShortCut ABit) {
-            if (AText.size() > APrefix.size() && SameText(AText.substr(0, APrefix.size()), APrefix)) {
-                AText.remove_prefix(APrefix.size());
-                mods |= ABit;
-                return true;
-            }
-            return false;
-        };
-        if (!take("Shift+", scShift) && !take("Ctrl+", scCtrl) && !take("Control+", scCtrl) &&
-            !take("Alt+", scAlt))
-            break;
-    }
-    const std::uint16_t key = TextToKey(AText);
-    return key == 0 ? scNone : static_cast<TShortCut>(key | mods);
-}
 
 // --- The Qt side ---------------------------------------------------------------------------------
 
@@ -268,84 +81,6 @@ struct TMenuItemPeer {
         Menu = nullptr;
     }
 };
-
-struct TMainMenuPeer {
-    QPointer<QMenuBar> Bar; // Qt deletes it with the window it was reparented into
-
-    TMainMenuPeer() = default;
-    TMainMenuPeer(const TMainMenuPeer&) = delete;
-    TMainMenuPeer& operator=(const TMainMenuPeer&) = delete;
-    ~TMainMenuPeer() {
-        if (Bar)
-            DisposePeer(Bar.data());
-    }
-};
-
-// A menu bar item with an image shows the image and then its caption; Qt's own styles draw an
-// item's icon instead of its caption. Everything else is the application's style.
-class TMenuBarStyle final : public QProxyStyle {
-public:
-    static constexpr int Gap = 4; // between the image and the caption
-
-    QSize sizeFromContents(ContentsType AType, const QStyleOption* AOption, const QSize& ASize,
-                           const QWidget* AWidget) const override {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
-        if (AType != CT_MenuBarItem || item == nullptr || item->icon.isNull() || item->text.isEmpty())
-            return QProxyStyle::sizeFromContents(AType, AOption, ASize, AWidget);
-        // The bar measured the image alone.
-        const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
-        const QSize both(ASize.width() + Gap + text.width(), std::max(ASize.height(), text.height()));
-        return QProxyStyle::sizeFromContents(AType, AOption, both, AWidget);
-    }
-
-    void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
-                     const QWidget* AWidget) const override {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
-        // With the keyboard on the bar (after Alt, or Escape from an open menu) the item it is
-        // on is lit as an open one is; Qt's style lights it only while its menu is open.
-        if (AElement == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) != 0 &&
-            (item->state & State_Sunken) == 0 && AWidget != nullptr && AWidget->hasFocus()) {
-            QStyleOptionMenuItem lit = *item;
-            lit.state |= State_Sunken;
-            drawControl(AElement, &lit, APainter, AWidget);
-            return;
-        }
-        if (AElement != CE_MenuBarItem || item == nullptr || item->icon.isNull() || item->text.isEmpty()) {
-            QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
-            return;
-        }
-        // The item's background (and highlight) as the style draws it, then image and caption
-        // side by side, centred together.
-        QStyleOptionMenuItem plain = *item;
-        plain.icon = QIcon();
-        plain.text.clear();
-        QProxyStyle::drawControl(AElement, &plain, APainter, AWidget);
-
-        const bool enabled = (item->state & State_Enabled) != 0;
-        const bool active = (item->state & State_Selected) != 0 && (item->state & State_Sunken) != 0;
-        const int side = pixelMetric(PM_SmallIconSize, item, AWidget);
-        const QPixmap pixmap = item->icon.pixmap(QSize(side, side), APainter->device()->devicePixelRatio(),
-                                                 enabled ? QIcon::Normal : QIcon::Disabled);
-        const QRect area = item->rect.adjusted(0, 1, 0, -3);
-        const int textWidth = item->fontMetrics.size(Qt::TextShowMnemonic, item->text).width();
-        const int left = area.left() + (area.width() - side - Gap - textWidth) / 2;
-        drawItemPixmap(APainter, QRect(left, area.top(), side, area.height()), Qt::AlignCenter, pixmap);
-        int flags =
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
-        if (styleHint(SH_UnderlineShortcut, item, AWidget) == 0)
-            flags |= Qt::TextHideMnemonic;
-        drawItemText(APainter, QRect(left + side + Gap, area.top(), textWidth, area.height()), flags,
-                     item->palette, enabled, item->text,
-                     active && enabled ? QPalette::HighlightedText : QPalette::ButtonText);
-    }
-};
-
-// One for all bars, made with the first; it lives as long as the program (a widget does not own
-// the style it is given).
-QStyle* MenuBarStyle() {
-    static QStyle* style = new TMenuBarStyle(); // NOLINT(cppcoreguidelines-owning-memory)
-    return style;
-}
 
 class TMenuAccess {
 public:
@@ -460,33 +195,6 @@ public:
             AParent->FPeer->DropMenu();
     }
 
-    static void UpdateBar(TMainMenu* AMenu) {
-        if (!AMenu->FPeer || !AMenu->FPeer->Bar)
-            return;
-        QMenuBar* bar = AMenu->FPeer->Bar;
-        QList<QAction*> wanted;
-        for (TMenuItem* item : AMenu->ShownItems()) {
-            Realize(item);
-            wanted.append(item->FPeer->Action);
-        }
-        if (bar->actions() == wanted)
-            return;
-        // Only what changed: Qt lays the bar out again for every action taken out or put in, and a
-        // merge usually adds or drops a few items at the end.
-        for (QAction* action : bar->actions())
-            if (!wanted.contains(action))
-                bar->removeAction(action);
-        for (qsizetype i = 0; i < wanted.size(); ++i) {
-            const QList<QAction*> shown = bar->actions();
-            if (i < shown.size() && shown[i] == wanted[i])
-                continue;
-            if (shown.contains(wanted[i]))
-                bar->removeAction(wanted[i]); // out of place
-            const QList<QAction*> rest = bar->actions();
-            bar->insertAction(i < rest.size() ? rest[i] : nullptr, wanted[i]);
-        }
-    }
-
     static QAction* ActionOf(TMenuItem* AItem) {
         if (AItem == nullptr || AItem->FRootOf != nullptr)
             return nullptr;
@@ -494,25 +202,7 @@ public:
         return AItem->FPeer->Action;
     }
     static TMenuItemPeer* PeerOf(TMenuItem* AItem) { return AItem->FPeer.get(); }
-
-    static QMenuBar* BarOf(TMainMenu* AMenu) {
-        if (!AMenu->FPeer)
-            AMenu->FPeer = std::make_unique<TMainMenuPeer>();
-        if (!AMenu->FPeer->Bar) {
-            auto* bar = new QMenuBar();
-            // The window shows the bar itself, also where the desktop offers a global menu.
-            bar->setNativeMenuBar(false);
-            bar->setStyle(MenuBarStyle());
-            AMenu->FPeer->Bar = bar;
-            UpdateBar(AMenu);
-        }
-        return AMenu->FPeer->Bar;
-    }
 };
-
-QMenuBar* MenuBarOf(TMainMenu* AMenu) {
-    return AMenu != nullptr ? TMenuAccess::BarOf(AMenu) : nullptr;
-}
 
 QAction* ActionOf(TMenuItem* AItem) {
     return TMenuAccess::ActionOf(AItem);
@@ -802,102 +492,6 @@ bool TMenu::IsShortCut(TShortCut AShortCut) {
         }
     }
     return false;
-}
-
-// --- TMainMenu -----------------------------------------------------------------------------------
-
-TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
-
-TMainMenu::~TMainMenu() {
-    Destroying();
-    // While this menu is still whole: the host's bar drops its items.
-    if (FHost != nullptr)
-        FHost->Unmerge(this);
-    if (FMerged != nullptr)
-        Unmerge(FMerged);
-    FPeer.reset();
-}
-
-void TMainMenu::Merge(TMainMenu* AMenu) {
-    if (AMenu == this)
-        return;
-    if (AMenu == nullptr) {
-        if (FMerged != nullptr)
-            Unmerge(FMerged);
-        return;
-    }
-    if (AMenu == FMerged)
-        return;
-    if (TMainMenu* previous = FMerged) {
-        FMerged = nullptr;
-        previous->FHost = nullptr;
-        if (previous->FMerged != this)
-            RemoveFreeNotification(previous);
-    }
-    if (AMenu->FHost != nullptr)
-        AMenu->FHost->Unmerge(AMenu);
-    FMerged = AMenu;
-    AMenu->FHost = this;
-    FreeNotification(AMenu);
-    UpdateBar();
-}
-
-void TMainMenu::Unmerge(TMainMenu* AMenu) {
-    if (AMenu == nullptr || AMenu != FMerged)
-        return;
-    FMerged = nullptr;
-    AMenu->FHost = nullptr;
-    // Merged both ways round, the two still watch each other.
-    if (AMenu->FMerged != this)
-        RemoveFreeNotification(AMenu);
-    UpdateBar();
-}
-
-std::vector<TMenuItem*> TMainMenu::ShownItems() const {
-    std::vector<TMenuItem*> shown = Items()->FItems;
-    if (FMerged == nullptr)
-        return shown;
-    const std::vector<TMenuItem*>& merged = FMerged->Items()->FItems;
-    // A group that the merged menu uses is taken from it alone.
-    std::erase_if(shown, [&](const TMenuItem* own) {
-        return std::any_of(merged.begin(), merged.end(),
-                           [&](const TMenuItem* m) { return m->GroupIndex() == own->GroupIndex(); });
-    });
-    for (TMenuItem* item : merged) {
-        const auto at = std::find_if(shown.begin(), shown.end(), [&](const TMenuItem* s) {
-            return s->GroupIndex() > item->GroupIndex();
-        });
-        shown.insert(at, item);
-    }
-    return shown;
-}
-
-std::vector<TMenuItem*> TMainMenu::ShortCutItems() const {
-    return ShownItems();
-}
-
-void TMainMenu::TopItemsChanged() {
-    UpdateBar();
-    if (FHost != nullptr)
-        FHost->UpdateBar();
-}
-
-void TMainMenu::UpdateBar() {
-    if (IsDestroying())
-        return;
-    detail::TMenuAccess::UpdateBar(this);
-}
-
-void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
-    TMenu::Notification(AComponent, Operation);
-    if (Operation != opRemove)
-        return;
-    if (AComponent == FHost)
-        FHost = nullptr;
-    if (AComponent == FMerged) {
-        FMerged = nullptr;
-        UpdateBar();
-    }
 }
 
 } // namespace vcl

@@ -37,8 +37,9 @@ class TMainMenu;
 
 namespace detail {
 struct TMenuItemPeer; // menus.cpp: the item's QAction and, while it has sub-items, its QMenu
-struct TMainMenuPeer; // menus.cpp: the menu bar
+struct TMainMenuPeer; // menus_bar.cpp: the menu bar
 class TMenuAccess;    // menus.cpp: the Qt side's way into items and menus
+class TMenuBarAccess; // menus_bar.cpp: the menu bar's way into main menus
 } // namespace detail
 
 // One item of a menu: a command, a separator (Caption "-"), or a sub-menu of items. Items form
@@ -204,7 +205,7 @@ protected:
     [[nodiscard]] std::vector<TMenuItem*> ShortCutItems() const override;
 
 private:
-    friend class detail::TMenuAccess;
+    friend class detail::TMenuBarAccess;
     void UpdateBar();
 
     TMainMenu* FMerged = nullptr;
