@@ -1,5 +1,5 @@
-// Forms (top-level windows, modal dialogs, forms embedded in others; forms.cpp) and the
-// application object with its message loop (application.cpp).
+// Forms (top-level windows, modal dialogs, forms embedded in others; forms.cpp and
+// forms_window.cpp) and the application object with its message loop (application.cpp).
 #pragma once
 
 #include "vcl/controls.h"

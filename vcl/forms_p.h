@@ -1,5 +1,5 @@
-// Private: the Qt side of forms (forms.cpp) and of the application object (application.cpp),
-// for vcl .cpp files.
+// Private: the Qt side of forms (forms.cpp, forms_window.cpp) and of the application object
+// (application.cpp), for vcl .cpp files.
 #pragma once
 
 #include "vcl/forms.h"
@@ -18,7 +18,7 @@ class QWidget;
 
 namespace vcl::detail {
 
-class TFormWindow;  // forms.cpp: the window widget of a form
+class TFormWindow;  // forms_window.cpp: the window widget of a form
 class TAppObject;   // application.cpp: posted work, quit requests, focus tracking
 class TKeyboard;    // keyboard_p.h: the key handling of every window
 class THintTracker; // hints_p.h: the application's hint from the pointer, keyboard and menus
@@ -74,6 +74,10 @@ struct TAppPrivate {
     int QuitsQueued = 0; // quit requests posted and not taken yet
     int ModalLevel = 0;
 };
+
+// The control that gets the focus when the window of AParent's form comes up without an active
+// control: the first in tab order, depth first, that can take it (or whose inner widgets can).
+TWinControl* FirstFocusable(const TWinControl* AParent);
 
 // A display a person can see: an error box is shown there. Qt's offscreen platform is none.
 bool HasDisplay();

@@ -1,4 +1,4 @@
-// Private: the Qt side of menus, for forms.cpp, the tool bar and tests.
+// Private: the Qt side of menus, for forms_window.cpp, the tool bar and tests.
 #pragma once
 
 #include "vcl/menus.h"
