@@ -3,18 +3,32 @@
 #include "vcl/forms.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 
-#include <malloc.h>
+#include <dlfcn.h>
 
-#include <string>
+#include <optional>
 
 using namespace vcl;
 
 namespace {
 
-std::size_t HeapInUse() {
-    return mallinfo2().uordblks;
+// How many requests Xlib has sent on Qt's connection since it last saw one answered: it keeps a
+// record of each until a round trip of its own (requests Qt sent over XCB in between are counted
+// too, so this is an upper bound). Xlib is the one Qt's X11 platform has loaded; nothing is linked.
+// Empty where there is no Xlib to ask.
+std::optional<unsigned long> XlibRequestsUnanswered() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr || x11->display() == nullptr || library == nullptr)
+        return std::nullopt;
+    using TSequence = unsigned long (*)(Display*);
+    const auto next = reinterpret_cast<TSequence>(dlsym(library, "XNextRequest"));
+    const auto answered = reinterpret_cast<TSequence>(dlsym(library, "XLastKnownRequestProcessed"));
+    if (next == nullptr || answered == nullptr)
+        return std::nullopt;
+    return next(x11->display()) - 1 - answered(x11->display());
 }
 
 } // namespace
@@ -24,26 +38,20 @@ TEST(X11, RunsOnTheX11Platform) {
 }
 
 // Qt sends a title through Xlib too, which kept a record of each such request until a round trip
-// of its own: some 32 bytes for every caption a window was given.
+// of its own: some 32 bytes for every caption a window was given. The records are counted, not the
+// heap: what the heap holds at a moment also depends on how far the X server and the window manager
+// have got with their answers to the titles, and on the threads Qt's painting has started.
 TEST(X11, CaptionChangesLeaveNothingBehind) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
-#endif
     TForm form(nullptr);
     form.SetBounds(100, 100, 300, 200);
     form.Show();
-    int n = 0;
-    auto changeCaptions = [&](int ACount) {
-        for (int i = 0; i < ACount; ++i, ++n) {
-            form.SetCaption(n % 2 == 0 ? "작업 하나" : "작업 둘");
-            Application->ProcessMessages();
-        }
-    };
-    changeCaptions(500); // caches, buffers and the heap settle
-    const std::size_t before = HeapInUse();
-    changeCaptions(4000);
-    const std::size_t after = HeapInUse();
-    // The records came to 4000 × 32 bytes; what is left is noise of the heap.
-    EXPECT_LT(after, before + std::size_t{16} * 1024)
-        << "heap in use grew from " << before << " to " << after << " bytes";
+    constexpr int captions = 4000;
+    for (int i = 0; i < captions; ++i) {
+        form.SetCaption(i % 2 == 0 ? "작업 하나" : "작업 둘");
+        Application->ProcessMessages();
+    }
+    const std::optional<unsigned long> unanswered = XlibRequestsUnanswered();
+    ASSERT_TRUE(unanswered.has_value()) << "no Xlib on Qt's connection";
+    // Without round trips there would be one record per caption at least.
+    EXPECT_LT(*unanswered, captions / 4U);
 }
