@@ -321,7 +321,11 @@ void TComboBox::SelectedFromPeer(int AIndex) {
     }
     FFromPeer = false;
     PushText();
+    // OnClick may destroy the combo box (its form, a view that closes itself).
+    const TComponentRef<TComboBox> alive(this);
     Click();
+    if (!alive)
+        return;
     if (OnSelect.Assigned())
         OnSelect(this);
     else

@@ -620,6 +620,11 @@ TEST(RadioGroup, NoneCheckedAtFirstThenTheClickedOne) {
         EXPECT_EQ(b->font().pixelSize(), 17);
 }
 
+// Bound to an event that must not run once its form has gone.
+struct TUnreached : TObject {
+    void Ran(TObject* /*Sender*/) { ADD_FAILURE() << "a handler ran after its form was destroyed"; }
+} Unreached;
+
 struct TDestroyingCase {
     const char* Name;
     // Makes the control in AForm; returns it and the event whose handler will destroy AForm.
@@ -714,6 +719,16 @@ INSTANTIATE_TEST_SUITE_P(
                                           combo->SetStyle(csDropDownList);
                                           combo->Items()->SetLines({"가", "나"});
                                           return {combo, &combo->OnChange};
+                                      },
+                                      [](TControl*) { vt::PressKey(VK_DOWN); }},
+                      // OnSelect would come after OnClick.
+                      TDestroyingCase{"ComboBoxLineChosenDestroysInOnClick",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          auto* combo = AddTo<TComboBox>(&F, alNone, 145, 21);
+                                          combo->SetStyle(csDropDownList);
+                                          combo->Items()->SetLines({"가", "나"});
+                                          combo->OnSelect = TNotifyEvent::Bind<&TUnreached::Ran>(&Unreached);
+                                          return {combo, &combo->OnClick};
                                       },
                                       [](TControl*) { vt::PressKey(VK_DOWN); }},
                       TDestroyingCase{"MemoTypedIn",
