@@ -267,8 +267,11 @@ void TRadioButton::MoveInGroup(bool AForward) {
         TRadioButton* next = group[static_cast<std::size_t>((at + (AForward ? step : n - step)) % n)];
         if (!next->CanFocus())
             continue;
+        // The focus handlers (OnExit, OnEnter) may destroy the button, or its form.
+        const TComponentRef<TRadioButton> alive(next);
         next->SetFocus();
-        next->SetChecked(true);
+        if (TRadioButton* still = alive.Get())
+            still->SetChecked(true);
         return;
     }
 }

@@ -731,6 +731,15 @@ INSTANTIATE_TEST_SUITE_P(
                                           return {combo, &combo->OnClick};
                                       },
                                       [](TControl*) { vt::PressKey(VK_DOWN); }},
+                      // The button would be checked once it has the focus.
+                      TDestroyingCase{"RadioButtonEnteredWithAnArrowKey",
+                                      [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
+                                          AddTo<TRadioButton>(&F, alNone, 113, 17);
+                                          auto* next = AddTo<TRadioButton>(&F, alNone, 113, 17);
+                                          next->SetTop(30);
+                                          return {next, &next->OnEnter};
+                                      },
+                                      [](TControl*) { vt::PressKey(VK_DOWN); }},
                       TDestroyingCase{"MemoTypedIn",
                                       [](TForm& F) -> std::pair<TControl*, TNotifyEvent*> {
                                           auto* memo = AddTo<TMemo>(&F, alNone, 185, 89);
