@@ -76,6 +76,8 @@ public:
 
     // Shows the dialog and waits for the answer: true when the person chose, false when they
     // cancelled or a quit request was taken meanwhile. The other windows are disabled meanwhile.
+    // The dialog may be destroyed while it is open (its owner form goes): Execute then gives false
+    // and touches nothing of it, OnClose neither.
     virtual bool Execute() = 0;
 
     // Just before the dialog shows, and once it has gone.

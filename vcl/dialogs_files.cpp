@@ -134,10 +134,16 @@ bool TOpenDialog::Execute() {
         dialog.selectFile(named.fileName());
     dialog.setDefaultSuffix(QString::fromStdString(FDefaultExt));
 
+    // Its handlers, and whatever runs while it is open, may destroy it (its owner form goes).
+    const TComponentRef<TOpenDialog> alive(this);
     OnShow(this);
+    if (!alive)
+        return false;
     const bool chosen = detail::RunModal(dialog, previous) && dialog.result() == QDialog::Accepted;
+    if (!alive)
+        return false;
     OnClose(this);
-    if (!chosen)
+    if (!chosen || !alive)
         return false;
     std::vector<std::string> files;
     for (const QString& file : dialog.selectedFiles())

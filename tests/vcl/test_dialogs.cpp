@@ -238,6 +238,29 @@ TEST(FileDialog, TheFormItInterruptsMayGoWhileItIsOpen) {
     EXPECT_FALSE(deadline.Expired());
 }
 
+// The form that owns the dialog goes while the dialog is open (a view closed at a termination
+// signal): Execute answers no, and nothing of the dialog is touched any more, its OnClose neither.
+TEST(FileDialog, ItsOwnerMayGoWhileItIsOpen) {
+    TLoopDeadline deadline;
+    struct TClosed : TObject {
+        bool Ran = false;
+        void Close(TObject* /*Sender*/) { Ran = true; }
+    } closed;
+    auto* form = new TForm(nullptr);
+    form->Show();
+    auto* dialog = new TOpenDialog(form);
+    dialog->OnClose = TNotifyEvent::Bind<&TClosed::Close>(&closed);
+    Application->Post([&] {
+        QFileDialog* shown = OpenFileDialog();
+        ASSERT_NE(shown, nullptr);
+        delete form;
+        shown->reject();
+    });
+    EXPECT_FALSE(dialog->Execute());
+    EXPECT_FALSE(closed.Ran);
+    EXPECT_FALSE(deadline.Expired());
+}
+
 // --- Input queries ------------------------------------------------------------------------------
 
 TEST(InputQuery, AsksForOneLineAndGivesItBackOnlyWithOk) {
