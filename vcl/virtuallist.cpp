@@ -70,15 +70,14 @@ public:
         switch (ARole) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return QString::fromStdString(Row(AIndex.row()).Text);
+            return Row(AIndex.row()).Text;
         case Qt::DecorationRole: {
-            const TListRow& row = Row(AIndex.row());
-            const QIcon icon = IconOf(row.Images, row.ImageIndex);
+            const QIcon& icon = Row(AIndex.row()).Icon;
             return icon.isNull() ? QVariant() : QVariant(icon);
         }
         case DetailRole:
         case Qt::AccessibleDescriptionRole:
-            return QString::fromStdString(Row(AIndex.row()).Detail);
+            return Row(AIndex.row()).Detail;
         default:
             return {};
         }
@@ -88,13 +87,25 @@ public:
     void Detach() { FList = nullptr; }
 
 private:
-    const TListRow& Row(int AIndex) const {
+    // A row as it is shown. Its picture is kept, not the image list it came from, which may go
+    // while the row is shown.
+    struct TShownRow {
+        QString Text;
+        QIcon Icon;
+        QString Detail;
+    };
+
+    const TShownRow& Row(int AIndex) const {
         if (AIndex != FCachedIndex) {
-            FCached = TListRow();
+            FCached = TShownRow();
             FCachedIndex = AIndex;
             Guarded([&] {
-                if (FList != nullptr)
-                    TVirtualListAccess::Row(FList, AIndex, FCached);
+                if (FList == nullptr)
+                    return;
+                TListRow row;
+                TVirtualListAccess::Row(FList, AIndex, row);
+                FCached = {QString::fromStdString(row.Text), IconOf(row.Images, row.ImageIndex),
+                           QString::fromStdString(row.Detail)};
             });
         }
         return FCached;
@@ -103,7 +114,7 @@ private:
     TVirtualListBox* FList;
     int FCount = 0;
     mutable int FCachedIndex = -1;
-    mutable TListRow FCached;
+    mutable TShownRow FCached;
 };
 
 // Picture, text, and the detail right-aligned in a dimmer colour; the text gives way to the detail.

@@ -19,7 +19,8 @@ struct TListRow {
     std::string Text;
     // An index into Images (the row's own, else the list's); -1 is no picture.
     int ImageIndex = -1;
-    // Not owned; null: the list's Images.
+    // Not owned, and read only while OnData runs (the list keeps the picture); null: the list's
+    // Images.
     const TCustomImageList* Images = nullptr;
     // Shown at the right end of the row, dimmed ("Ctrl+S").
     std::string Detail;

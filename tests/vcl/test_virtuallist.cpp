@@ -29,10 +29,13 @@ struct TRows : TObject {
     std::set<int> Asked;
     std::vector<int> Clicks; // ItemIndex as each OnClick saw it
     TVirtualListBox* List = nullptr;
+    // The rows' own pictures, where set; they clear themselves when their list goes.
+    TComponentRef<TCustomImageList> OwnImages;
     void Data(TObject* /*Sender*/, int Index, TListRow& Row) {
         Asked.insert(Index);
         Row.Text = "row " + std::to_string(Index);
         Row.ImageIndex = Index % 2 == 0 ? 0 : -1;
+        Row.Images = OwnImages.Get();
         if (Index % 10 == 0)
             Row.Detail = "Ctrl+" + std::to_string(Index / 10);
     }
@@ -156,6 +159,28 @@ TEST_F(VirtualList, DrawsThePicturesOfItsImageListAndForgetsItWhenItGoes) {
     delete images;
     EXPECT_EQ(List->Images(), nullptr);
     detail::TControlAccess::Peer(List)->repaint();
+}
+
+// A row's own image list (a command's, in the finder) may go while the row is shown: the list
+// keeps the row's picture, not a pointer to the image list, until it asks for the row again.
+TEST_F(VirtualList, ARowsOwnImageListMayGoWhileTheRowIsShown) {
+    auto* images = new TImageList(nullptr);
+    std::string blue = "picture blue\nb = #0000FF\n";
+    for (int row = 0; row < 16; ++row)
+        blue += std::string(16, 'b') + "\n";
+    images->AddPicture(blue);
+    Rows.OwnImages = images;
+    List->SetCount(1);
+    ShowAndPaint();
+    QListView* view = qobject_cast<QListView*>(detail::TControlAccess::Peer(List));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+
+    delete images;
+    view->repaint();
+    (void)view->model()->index(0, 0).data(Qt::DecorationRole);
+    List->Invalidate();
+    EXPECT_TRUE(view->model()->index(0, 0).data(Qt::DecorationRole).isNull());
 }
 
 } // namespace
