@@ -144,8 +144,15 @@ void WatchEndOfSession() {
     action.sa_handler = &OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < EndSignals.size(); ++i)
-        sigaction(EndSignals.at(i), &action, &gFormerHandlers.at(i));
+    for (std::size_t i = 0; i < EndSignals.size(); ++i) {
+        struct sigaction& former = gFormerHandlers.at(i);
+        sigaction(EndSignals.at(i), nullptr, &former);
+        // A signal ignored when the program started stays ignored: SIGHUP under nohup, SIGINT for a
+        // job that a shell without job control started in the background.
+        if ((former.sa_flags & SA_SIGINFO) == 0 && former.sa_handler == SIG_IGN)
+            continue;
+        sigaction(EndSignals.at(i), &action, nullptr);
+    }
 }
 
 void StopWatchingEndOfSession() {

@@ -3,6 +3,7 @@
 #include "forms_testing.h"
 #include "test_forms_support.h"
 #include "vcl/forms.h"
+#include "vcl/session_p.h"
 #include "vcl/stdctrls.h"
 
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -245,6 +247,48 @@ TEST(Application, DestroyComponentsAfterRunTakesTheMainWindowWithWhatItHolds) {
     EXPECT_EQ(Application->MainForm(), nullptr);
     EXPECT_EQ(Application->ComponentCount(), 0);
     EXPECT_EQ(viewRef.Get(), nullptr);
+}
+
+// A termination signal asks the main window, as its close box does; a signal that was ignored when
+// the program started (SIGHUP under nohup) stays ignored, as the user asked.
+TEST(Application, ATerminationSignalAsksTheMainWindowUnlessItWasIgnored) {
+    struct TCase {
+        const char* Name;
+        int Signal;
+        bool Ignored;
+        bool Asked;
+    };
+    for (const TCase& c : {TCase{"SIGTERM", SIGTERM, false, true}, TCase{"SIGHUP", SIGHUP, false, true},
+                           TCase{"SIGHUP under nohup", SIGHUP, true, false},
+                           TCase{"SIGINT in the background", SIGINT, true, false}}) {
+        SCOPED_TRACE(c.Name);
+        struct TAsked : TObject {
+            int Count = 0;
+            void CloseQuery(TObject* /*Sender*/, bool& CanClose) {
+                ++Count;
+                CanClose = false; // the program stays for the next row
+            }
+        } asked;
+        TCustomForm* main = Application->CreateForm(classid<TForm>());
+        main->OnCloseQuery = TCloseQueryEvent::Bind<&TAsked::CloseQuery>(&asked);
+        main->Show();
+        struct sigaction before {};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(c.Signal, c.Ignored ? &ignore : nullptr, &before);
+        detail::WatchEndOfSession();
+        struct sigaction now {};
+        sigaction(c.Signal, nullptr, &now);
+        ASSERT_NE(now.sa_handler, SIG_DFL); // raised, it would end the tests
+        raise(c.Signal);
+        Application->ProcessMessages();
+        Application->ProcessMessages();
+        detail::StopWatchingEndOfSession();
+        sigaction(c.Signal, &before, nullptr);
+        EXPECT_EQ(asked.Count, c.Asked ? 1 : 0);
+        delete main;
+    }
 }
 
 } // namespace
