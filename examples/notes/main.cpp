@@ -3,6 +3,7 @@
 #include "admin/zylAppAdmin.h"
 #include "auth/credential_check.h"
 #include "fmNotes.h"
+#include "fmSchedule.h"
 #include "forms/fmLogin.h"
 #include "forms/fmMain.h"
 
@@ -13,11 +14,12 @@ namespace {
 using namespace appshell;
 
 // Initialised top to bottom, finalised bottom to top.
-constexpr std::array<TModule, 4> Modules{{
+constexpr std::array<TModule, 5> Modules{{
     {"zylAppAdmin", zylAppAdmin_Initialize, zylAppAdmin_Finalize},
     {"fmMain", fmMain_Initialize, fmMain_Finalize},
     {"fmLogin", fmLogin_Initialize, fmLogin_Finalize},
     {"fmNotes", notes::fmNotes_Initialize, notes::fmNotes_Finalize},
+    {"fmSchedule", notes::fmSchedule_Initialize, notes::fmSchedule_Finalize},
 }};
 
 // What the program does between the modules' initialisation and their finalisation.

@@ -1,5 +1,5 @@
 """The guide's example application (docs/adding-a-view.md, examples/notes/) as a person uses it: the
-note pad's command, alone in the menu and on the tool bar, the view embedded with
+note pad's command, in the menu and on the tool bar before the schedule's, the view embedded with
 its menu merged and its command disabled, a note typed and added with Enter, the question before
 the notes are dropped, the view's own shortcut working from the main window, "현재작업닫기", and the
 view's menu item found and run through the command finder.
@@ -18,6 +18,7 @@ from shellkit import (MENU_BAR, StoreMixin, choose, command_item, log_in, menu_e
                       tool_buttons, wait_main_tree)
 
 NOTES_COMMAND = "메모장"
+SCHEDULE_COMMAND = "일정"
 NOTE = "buy milk"
 DROP_QUESTION = "메모장을 닫으면 목록의 메모가 사라집니다. 닫을까요?"
 
@@ -37,8 +38,8 @@ class NotesTest(StoreMixin, AccessibilityTestCase):
         app = self.start_shell()
         main = log_in(self.desktop, app)
         root = wait_main_tree(self.a11y, app, button=NOTES_COMMAND)
-        self.assertEqual(menu_items(root, "작업폼메뉴"), [NOTES_COMMAND], root.outline())
-        self.assertEqual([b.name for b in tool_buttons(root)], [NOTES_COMMAND])
+        self.assertEqual(menu_items(root, "작업폼메뉴"), [NOTES_COMMAND, SCHEDULE_COMMAND], root.outline())
+        self.assertEqual([b.name for b in tool_buttons(root)], [NOTES_COMMAND, SCHEDULE_COMMAND])
 
         choose(self.a11y, app, "작업폼메뉴", NOTES_COMMAND)
         main.wait_title("notes-" + NOTES_COMMAND)
