@@ -85,6 +85,11 @@ protected:
         QDateTimeEdit::resizeEvent(AEvent);
         PlaceBox();
     }
+    // Tab and Shift+Tab leave the field from any of its parts, as they leave every other field;
+    // the arrow keys move between the parts. QDateTimeEdit's own would take Tab to its next part.
+    bool focusNextPrevChild(bool ANext) override {
+        return QWidget::focusNextPrevChild(ANext); // NOLINT(bugprone-parent-virtual-call): past it on purpose
+    }
 
 private:
     void PlaceBox() {

@@ -120,6 +120,29 @@ TEST(DateTimePicker, TheUsersChangesRunOnChangeAndTheLimitsHold) {
     EXPECT_EQ(picker->Date(), EncodeDate(2027, 1, 1));
 }
 
+// Tab leaves the field from any of its parts, as it leaves every other field (the arrow keys move
+// between the parts), and Shift+Tab goes back the same way.
+TEST(DateTimePicker, TabLeavesTheFieldFromAnyPart) {
+    const auto form = ReadForm("    Edit1: TEdit { TabOrder = 0 }\n"
+                               "    Picker1: TDateTimePicker { Date = \"2027-01-02\" TabOrder = 1 }\n"
+                               "    Edit2: TEdit { Top = 40 TabOrder = 2 }\n");
+    auto* picker = Found<TDateTimePicker>(form.get(), "Picker1");
+    form->Show();
+    Application->ProcessMessages();
+    for (const auto section : {QDateTimeEdit::YearSection, QDateTimeEdit::DaySection}) {
+        SCOPED_TRACE(section);
+        picker->SetFocus();
+        EditOf(picker)->setCurrentSection(section);
+        vt::PressKey(VK_TAB);
+        EXPECT_EQ(vt::FocusedControl(), Found<TEdit>(form.get(), "Edit2"));
+        vt::PressKey(scShift | VK_TAB);
+        EXPECT_EQ(vt::FocusedControl(), picker);
+        EditOf(picker)->setCurrentSection(QDateTimeEdit::MonthSection);
+        vt::PressKey(scShift | VK_TAB);
+        EXPECT_EQ(vt::FocusedControl(), Found<TEdit>(form.get(), "Edit1"));
+    }
+}
+
 } // namespace
 
 namespace {
