@@ -99,7 +99,7 @@ public:
     void Remove(std::int64_t AId);
 
     // Called after each statement of a write, its number from 1 and what it was ("begin",
-    // "insert", "update", "delete", "commit"): the whole-program tests pause a save there to kill
+    // "insert", "update", "delete", "commit"): the whole-program tests stop a save there to kill
     // the program inside it. What the hook throws rolls the write back (before "commit").
     using TStepHook = std::function<void(int AStep, std::string_view AWhat)>;
     void SetStepHook(TStepHook AHook) { FStepHook = std::move(AHook); }

@@ -12,21 +12,25 @@ namespace {
 
 std::unique_ptr<TCustomerData> Data;
 
-// APPSHELL_CUSTOMERS_SAVE_PAUSE_MS, for the whole-program tests that kill the program inside a
-// save: every statement of a write is announced on standard error and followed by that pause.
-TCustomerStore::TStepHook PauseHookFromEnvironment() {
-    const char* value = std::getenv("APPSHELL_CUSTOMERS_SAVE_PAUSE_MS");
+// APPSHELL_CUSTOMERS_SAVE_STOP_AFTER=N, for the whole-program tests that kill the program inside a
+// save: every write stops after its Nth statement, says so on standard error and waits there until
+// the process is killed.
+TCustomerStore::TStepHook StopHookFromEnvironment() {
+    const char* value = std::getenv("APPSHELL_CUSTOMERS_SAVE_STOP_AFTER");
     if (value == nullptr || *value == '\0')
         return {};
-    const long ms = std::strtol(value, nullptr, 10);
-    if (ms <= 0)
+    const long stop = std::strtol(value, nullptr, 10);
+    if (stop <= 0)
         return {};
-    return [ms](int AStep, std::string_view AWhat) {
-        std::fprintf(stderr, "customers: save step %d %.*s\n", AStep, static_cast<int>(AWhat.size()),
-                     AWhat.data());
+    return [stop](int AStep, std::string_view AWhat) {
+        if (AStep != stop)
+            return;
+        std::fprintf(stderr, "customers: save stopped after step %d %.*s\n", AStep,
+                     static_cast<int>(AWhat.size()), AWhat.data());
         std::fflush(stderr);
-        timespec pause{ms / 1000, (ms % 1000) * 1000000L};
-        while (::nanosleep(&pause, &pause) != 0) {
+        for (;;) {
+            timespec pause{1, 0};
+            ::nanosleep(&pause, nullptr);
         }
     };
 }
@@ -36,7 +40,7 @@ TCustomerStore::TStepHook PauseHookFromEnvironment() {
 TCustomerStore& TCustomerData::Store() {
     if (!FStore) {
         FStore = std::make_unique<TCustomerStore>(DataFilePath(ApplicationId));
-        FStore->SetStepHook(PauseHookFromEnvironment());
+        FStore->SetStepHook(StopHookFromEnvironment());
     }
     return *FStore;
 }
