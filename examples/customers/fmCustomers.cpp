@@ -9,7 +9,6 @@
 #include "vcl/comctrls.h"
 #include "vcl/description.h"
 #include "vcl/dialogs.h"
-#include "vcl/extctrls.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
@@ -36,8 +35,10 @@ VCL_PUBLISH(TfrmCustomers) {
     p.Field("dtpRegistered", &TfrmCustomers::dtpRegistered);
     p.Field("chkActive", &TfrmCustomers::chkActive);
     p.Field("memMemo", &TfrmCustomers::memMemo);
+    p.Field("StatusBar1", &TfrmCustomers::StatusBar1);
     p.Field("pnlCount", &TfrmCustomers::pnlCount);
     p.Field("pnlChanges", &TfrmCustomers::pnlChanges);
+    p.Field("pnlHint", &TfrmCustomers::pnlHint);
     p.Field("ActionList1", &TfrmCustomers::ActionList1);
     p.Field("actNew", &TfrmCustomers::actNew);
     p.Field("actSave", &TfrmCustomers::actSave);
@@ -48,6 +49,7 @@ VCL_PUBLISH(TfrmCustomers) {
     p.Method<&TfrmCustomers::grdCustomersClick>("grdCustomersClick");
     p.Method<&TfrmCustomers::grdCustomersDrawCell>("grdCustomersDrawCell");
     p.Method<&TfrmCustomers::grdCustomersSetEditText>("grdCustomersSetEditText");
+    p.Method<&TfrmCustomers::StatusBar1Hint>("StatusBar1Hint");
     p.Method<&TfrmCustomers::DetailChange>("DetailChange");
     p.Method<&TfrmCustomers::actNewExecute>("actNewExecute");
     p.Method<&TfrmCustomers::actSaveExecute>("actSaveExecute");
@@ -177,10 +179,9 @@ void TfrmCustomers::ShowDetail() {
 }
 
 void TfrmCustomers::ShowState() {
-    pnlCount->SetCaption("거래처 " + std::to_string(FCustomers.size()) + "곳");
+    pnlCount->SetText("거래처 " + std::to_string(FCustomers.size()) + "곳");
     const int changed = ChangedCount();
-    pnlChanges->SetCaption(changed > 0 ? "저장하지 않은 변경 " + std::to_string(changed) + "건"
-                                       : std::string());
+    pnlChanges->SetText(changed > 0 ? "저장하지 않은 변경 " + std::to_string(changed) + "건" : std::string());
     actSave->SetEnabled(changed > 0);
     actDelete->SetEnabled(!FCustomers.empty());
 }
@@ -242,6 +243,10 @@ void TfrmCustomers::grdCustomersSetEditText(TObject* /*Sender*/, int ACol, int A
         edtName->SetText(Value);
     }
     ShowState();
+}
+
+void TfrmCustomers::StatusBar1Hint(TObject* /*Sender*/) {
+    pnlHint->SetText(Application->Hint());
 }
 
 // --- The detail page -----------------------------------------------------------------------------

@@ -22,7 +22,8 @@ class TMainMenu;
 class TMemo;
 class TMenuItem;
 class TPageControl;
-class TPanel;
+class TStatusBar;
+class TStatusPanel;
 class TTabSheet;
 } // namespace vcl
 
@@ -52,8 +53,10 @@ public:
     vcl::TDateTimePicker* dtpRegistered = nullptr;
     vcl::TCheckBox* chkActive = nullptr;
     vcl::TMemo* memMemo = nullptr;
-    vcl::TPanel* pnlCount = nullptr;
-    vcl::TPanel* pnlChanges = nullptr;
+    vcl::TStatusBar* StatusBar1 = nullptr;
+    vcl::TStatusPanel* pnlCount = nullptr;
+    vcl::TStatusPanel* pnlChanges = nullptr;
+    vcl::TStatusPanel* pnlHint = nullptr;
     vcl::TActionList* ActionList1 = nullptr;
     vcl::TAction* actNew = nullptr;
     vcl::TAction* actSave = nullptr;
@@ -66,6 +69,9 @@ public:
     void grdCustomersDrawCell(vcl::TObject* Sender, int ACol, int ARow, const vcl::TRect& ARect,
                               vcl::TGridDrawState State);
     void grdCustomersSetEditText(vcl::TObject* Sender, int ACol, int ARow, const std::string& Value);
+    // The application's hint (of the control or menu item under the pointer or with the keyboard)
+    // goes into the last panel; the first two keep the count and the edits not saved.
+    void StatusBar1Hint(vcl::TObject* Sender);
     // Any field of the detail page changed.
     void DetailChange(vcl::TObject* Sender);
     void actNewExecute(vcl::TObject* Sender);

@@ -10,7 +10,6 @@
 #include "forms/fmMain.h"
 #include "forms_testing.h"
 #include "vcl/comctrls.h"
-#include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +120,7 @@ TEST_F(CustomersExample, TheCloseQueryAnswersSaveDropOrStay) {
             ASSERT_EQ(view->Customers()[0].Code, "C001");
             view->edtName->SetText("한빛상사 (주)");
             EXPECT_TRUE(view->Modified());
-            EXPECT_EQ(vcl::testing::PeerText(view->pnlChanges), "저장하지 않은 변경 1건");
+            EXPECT_EQ(view->pnlChanges->Text(), "저장하지 않은 변경 1건");
             std::string asked;
             Application->Post([&asked, &row] {
                 asked = vcl::testing::MessageBoxText();
@@ -186,7 +185,7 @@ TEST_F(CustomersExample, ANewCustomerGoesThroughTheDialogIntoFileAndGrid) {
         EXPECT_EQ(AView->grdCustomers->Cells(colRegion, 2), "세종");
         EXPECT_EQ(AView->CurrentIndex(), 1);
         EXPECT_EQ(AView->edtName->Text(), "새봄유통");
-        EXPECT_EQ(vcl::testing::PeerText(AView->pnlCount), "거래처 3곳");
+        EXPECT_EQ(AView->pnlCount->Text(), "거래처 3곳");
         EXPECT_FALSE(AView->Modified());
     });
 }
@@ -208,7 +207,7 @@ TEST_F(CustomersExample, AnEmptiedRegisterTakesANewCustomerWhoseNameIsEditable) 
                              "거래처 한빛상사(C001)을(를) 삭제할까요? 삭제하면 되돌릴 수 없습니다.",
                              "거래처 다온식품(C003)을(를) 삭제할까요? 삭제하면 되돌릴 수 없습니다."}));
         EXPECT_TRUE(NamesInFile().empty());
-        EXPECT_EQ(vcl::testing::PeerText(AView->pnlCount), "거래처 0곳");
+        EXPECT_EQ(AView->pnlCount->Text(), "거래처 0곳");
         EXPECT_FALSE(AView->edtName->Enabled());
         grid->SetFocus();
         vcl::testing::TypeText("x"); // the blank row of an empty register takes nothing
@@ -228,7 +227,7 @@ TEST_F(CustomersExample, AnEmptiedRegisterTakesANewCustomerWhoseNameIsEditable) 
         vcl::testing::PressKey(VK_RETURN);
         EXPECT_EQ(AView->Customers()[0].Name, "첫 손님");
         EXPECT_TRUE(AView->edtName->Enabled());
-        EXPECT_EQ(vcl::testing::PeerText(AView->pnlCount), "거래처 1곳");
+        EXPECT_EQ(AView->pnlCount->Text(), "거래처 1곳");
     });
 }
 
@@ -254,7 +253,7 @@ TEST_F(CustomersExample, ANameTypedIntoTheGridIsSavedWithCtrlS) {
         vcl::testing::PressKey(scCtrl | 'S');
         EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"C001 한빛상사", "C003 다온푸드"}));
         EXPECT_FALSE(AView->Modified());
-        EXPECT_EQ(vcl::testing::PeerText(AView->pnlChanges), "");
+        EXPECT_EQ(AView->pnlChanges->Text(), "");
     });
 }
 

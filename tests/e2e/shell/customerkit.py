@@ -69,3 +69,8 @@ def grid(root):
 
 def cell_names(root):
     return [n.name for n in grid(root).find_all(role="table cell")]
+
+
+def status(root):
+    """What the register's status bar shows: its panels' texts, joined."""
+    return root.find(role="status bar").name

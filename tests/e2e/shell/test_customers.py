@@ -5,12 +5,13 @@ after a restart. The program logs in against its own credential store (~/.config
 """
 
 import os
+import re
 import time
 
 import a11y
 import desktop
 import ime
-from customerkit import NEW_CUSTOMER, REGISTER, TITLE, cell_names, data_file, make_own_store, read_file
+from customerkit import NEW_CUSTOMER, REGISTER, TITLE, cell_names, data_file, make_own_store, read_file, status
 from desktop import program_from_env, wait_until
 from ime import InputMethodTestCase
 from shellkit import DEMO_PASSWORD, HANGUL_USER, click_tool_button, wait_login
@@ -42,7 +43,7 @@ class CustomerRegisterTest(InputMethodTestCase):
         self.assertTrue(os.path.exists(data_file(self.desktop)), app.describe())
         self.assertTrue(os.path.exists(store))
         root = self.a11y.tree(app, managed_children=40)
-        self.assertEqual(root.find(role="panel", name="거래처 0곳").role, "panel", root.outline())
+        self.assertTrue(status(root).startswith("거래처 0곳"), root.outline())
 
         # Ctrl+N opens the dialog over the main window; the code field has the focus, and puts the
         # input method into Latin mode (ImeMode = imAlpha): the keys arrive as letters. The name
@@ -75,7 +76,7 @@ class CustomerRegisterTest(InputMethodTestCase):
         root = self.a11y.wait_tree(app, until=lambda r: "봄빛유통" in cell_names(r), managed_children=40,
                                    what="the name typed into the grid")
         self.assertEqual(cell_names(root)[:2], ["C100", "봄빛유통"])
-        self.assertTrue(root.has(role="panel", name="저장하지 않은 변경 1건"), root.outline())
+        self.assertIn("저장하지 않은 변경 1건", status(root), root.outline())
         self.desktop.park_pointer()
         main.wait_painted()
         main.screenshot("list-edited")
@@ -84,7 +85,7 @@ class CustomerRegisterTest(InputMethodTestCase):
         self.desktop.key("ctrl+s")
         wait_until(lambda: read_file(data_file(self.desktop))[1] == [("C100", "봄빛유통", "박지민", 1)], 10,
                    "the save in the data file")
-        self.a11y.wait_gone(app, role="panel", name="저장하지 않은 변경 1건")
+        self.a11y.wait_gone(app, role="status bar", name=re.compile("저장하지 않은 변경"))
 
         # Ctrl+Tab turns to 상세, whose first field takes the keyboard; Ctrl+Shift+Tab back.
         self.desktop.key("ctrl+Tab")
@@ -105,7 +106,7 @@ class CustomerRegisterTest(InputMethodTestCase):
         app, main = self.start_register()
         root = self.a11y.tree(app, managed_children=40)
         self.assertEqual(cell_names(root), ["C100", "봄빛유통", "", time.strftime("%Y-%m-%d"), "예"], root.outline())
-        self.assertTrue(root.has(role="panel", name="거래처 1곳"), root.outline())
+        self.assertTrue(status(root).startswith("거래처 1곳"), root.outline())
         main.close()
         self.assertEqual(app.wait_exit(), 0, app.describe())
         self.assertEqual(read_file(data_file(self.desktop), copy=False), ("ok", [("C100", "봄빛유통", "박지민", 1)]))

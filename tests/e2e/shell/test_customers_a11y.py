@@ -66,12 +66,16 @@ class CustomerRegisterAccessibilityTest(StoreMixin, AccessibilityTestCase):
         self.assertEqual(cell_names(root), ["K-7", "Daon Foods", "", time.strftime("%Y-%m-%d"), "예"])
         tabs = root.find(role="page tab list")
         seen["tabs"] = [(n.role, n.name) for n in tabs.find_all(role="page tab")]
-        seen["count"] = root.find(name="거래처 1곳").role
+        bar = root.find(role="status bar")
+        self.assertEqual(bar.name, "거래처 1곳, 상호 칸에서 입력하거나 F2를 누르면 상호를 고칩니다", bar.outline())
 
         self.desktop.key("ctrl+Tab")
         self.a11y.wait_node(app, role="text", name="상호", states={"focused"})
         root = self.a11y.tree(app)
         page = root.find(name="상세", predicate=lambda n: n.role != "page tab")
+        # The status bar shows the count, and the hint of the field with the keyboard.
+        bar = root.find(role="status bar")
+        seen["status bar"] = (bar.role, bar.name)
         for field in ("지역", "등록일", "거래중", "메모"):
             node = page.find(name=field, predicate=lambda n: n.role != "label")
             seen[field] = node.role
@@ -83,7 +87,7 @@ class CustomerRegisterAccessibilityTest(StoreMixin, AccessibilityTestCase):
         self.assertEqual(seen, {
             "grid": ("table", "거래처 목록"),
             "tabs": [("page tab", "목록"), ("page tab", "상세")],
-            "count": "panel",
+            "status bar": ("status bar", "거래처 1곳, 거래처의 상호 (필수)"),
             "지역": "combo box",
             "등록일": "spin button",
             "거래중": "check box",
