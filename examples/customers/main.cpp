@@ -3,6 +3,7 @@
 #include "admin/program.h"
 #include "admin/zylAppAdmin.h"
 #include "auth/credential_check.h"
+#include "customersicon.h"
 #include "dmCustomers.h"
 #include "fmCustomers.h"
 #include "fmNewCustomer.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
 #ifdef CUSTOMERS_FORM_CHECK
     return RunFormCheck(argc, argv, Modules);
 #else
-    vcl::SetProgramIdentity({std::string(customers::ApplicationId), {}});
+    vcl::SetProgramIdentity({std::string(customers::ApplicationId), customers::IconPictures()});
     return RunProgram(argc, argv, Modules, MainBody);
 #endif
 }
