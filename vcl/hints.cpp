@@ -48,6 +48,17 @@ namespace detail {
 bool THintTracker::eventFilter(QObject* AWatched, QEvent* AEvent) {
     if (Application == nullptr)
         return false;
+    // The filter sees every event of the program: the others leave at once.
+    switch (AEvent->type()) {
+    case QEvent::StatusTip:
+    case QEvent::Enter:
+    case QEvent::FocusIn:
+    case QEvent::Leave:
+    case QEvent::Hide:
+        break;
+    default:
+        return false;
+    }
     Guarded([&] {
         // Qt delivers the event once the filter is done: an OnHint that destroys a form leaves its
         // widgets for Qt until then.
