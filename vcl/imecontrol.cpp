@@ -179,9 +179,9 @@ TImeMode ImeModeOf(const QWidget* AWidget) {
 void SetImeMode(QWidget* AWidget, TImeMode AMode) {
     if (AWidget == nullptr)
         return;
-    const TImeMode before = ImeModeOf(AWidget);
     if (AMode == imDontCare && !AWidget->property(ModeProperty).isValid())
         return;
+    const TImeMode before = ImeModeOf(AWidget);
     TImeControl& control = TImeControl::Need();
     if (AMode == imDontCare)
         AWidget->setProperty(ModeProperty, QVariant());

@@ -306,8 +306,13 @@ void TEdit::InitPeer() {
     edit->SetMasked(!FPasswordChar.empty());
     edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     edit->setReadOnly(FReadOnly);
-    edit->setProperty("imeName", QString::fromStdString(FImeName));
-    detail::SetImeMode(edit, FImeMode);
+    // A widget being made has neither yet, and a dynamic property costs a search of the class's
+    // properties: a new widget is told only what differs.
+    const bool fresh = FPeer->Creating;
+    if (!fresh || !FImeName.empty())
+        edit->setProperty("imeName", QString::fromStdString(FImeName));
+    if (!fresh || FImeMode != imDontCare)
+        detail::SetImeMode(edit, FImeMode);
 }
 
 void TEdit::TextChanged() {

@@ -200,8 +200,13 @@ void TMemo::PushLook() {
     }
     option.setWrapMode(FWordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     memo->document()->setDefaultTextOption(option);
-    memo->setProperty("imeName", QString::fromStdString(FImeName));
-    detail::SetImeMode(memo, FImeMode);
+    // A widget being made has neither yet, and a dynamic property costs a search of the class's
+    // properties: a new widget is told only what differs.
+    const bool fresh = FPeer->Creating;
+    if (!fresh || !FImeName.empty())
+        memo->setProperty("imeName", QString::fromStdString(FImeName));
+    if (!fresh || FImeMode != imDontCare)
+        detail::SetImeMode(memo, FImeMode);
 }
 
 // Text is the lines joined; the lines are the text split, without a last empty line.
