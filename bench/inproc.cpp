@@ -7,6 +7,9 @@
 //   bench-inproc --side=appshell|qt --rss=1000,10000 [--rss-view=V] resident memory after cycles
 //     (of view V, 0 or 2, alone; without it the two take turns)
 //   bench-inproc --side=appshell|qt --grab=DIR                    PNGs of the windows, to compare
+//   bench-inproc --side=appshell|qt --account=VIEW,N              N cycles of one view: one line of
+//     JSON with what the main thread spent on them (wall, user and system time, page faults,
+//     context switches) and what the process's other threads did meanwhile
 //   bench-inproc --side=appshell|qt --repeat=VIEW,N               N cycles of one view, for a profiler
 //     (under callgrind each cycle is written out as a dump of its own, so that a count per cycle
 //     can be read from out.2 ... out.N+1; out.1 is the first cycle, which fills the caches)
@@ -30,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -144,6 +148,44 @@ void RunResident(const std::vector<long>& ACounts, int AView) {
     std::fflush(stdout);
 }
 
+// Where the time of N cycles of one view goes, beyond the instructions: the main thread's user and
+// system time, its page faults and context switches (getrusage of the thread), and the CPU time
+// of the whole process, which shows what its other threads (Qt's X event reader) did meanwhile.
+void RunAccount(int AView, long ACount) {
+    for (int i = 0; i < 20; ++i)
+        Cycle(AView); // caches, as in the timed runs
+    auto usage = [](int AWho) {
+        rusage u{};
+        getrusage(AWho, &u);
+        return u;
+    };
+    auto us = [](const timeval& T) {
+        return static_cast<double>(T.tv_sec) * 1e6 + static_cast<double>(T.tv_usec);
+    };
+    QElapsedTimer wall;
+    const rusage thread0 = usage(RUSAGE_THREAD);
+    const rusage process0 = usage(RUSAGE_SELF);
+    wall.start();
+    for (long i = 0; i < ACount; ++i)
+        Cycle(AView);
+    const double wallUs = static_cast<double>(wall.nsecsElapsed()) / 1e3;
+    const rusage thread1 = usage(RUSAGE_THREAD);
+    const rusage process1 = usage(RUSAGE_SELF);
+    const auto n = static_cast<double>(ACount);
+    const double processCpu =
+        us(process1.ru_utime) + us(process1.ru_stime) - us(process0.ru_utime) - us(process0.ru_stime);
+    const double threadCpu =
+        us(thread1.ru_utime) + us(thread1.ru_stime) - us(thread0.ru_utime) - us(thread0.ru_stime);
+    std::printf("{\"wall_us\": %.1f, \"user_us\": %.1f, \"system_us\": %.1f, \"other_threads_us\": %.1f, "
+                "\"minor_faults\": %.2f, \"voluntary_switches\": %.2f, \"involuntary_switches\": %.2f}\n",
+                wallUs / n, (us(thread1.ru_utime) - us(thread0.ru_utime)) / n,
+                (us(thread1.ru_stime) - us(thread0.ru_stime)) / n, (processCpu - threadCpu) / n,
+                static_cast<double>(thread1.ru_minflt - thread0.ru_minflt) / n,
+                static_cast<double>(thread1.ru_nvcsw - thread0.ru_nvcsw) / n,
+                static_cast<double>(thread1.ru_nivcsw - thread0.ru_nivcsw) / n);
+    std::fflush(stdout);
+}
+
 QWidget* VisibleWindow() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr)
@@ -183,6 +225,8 @@ struct TOptions {
     bool Appshell = true;
     int RepeatView = -1;
     long RepeatCount = 0;
+    int AccountView = -1;
+    long AccountCount = 0;
     std::vector<long> Resident;
     int ResidentView = -1;
     std::string GrabDir;
@@ -223,6 +267,8 @@ void RunChosen() {
             Cycle(Options.RepeatView);
             CALLGRIND_DUMP_STATS;
         }
+    } else if (Options.AccountView >= 0) {
+        RunAccount(Options.AccountView, Options.AccountCount);
     } else if (!Options.Resident.empty()) {
         RunResident(Options.Resident, Options.ResidentView);
     } else {
@@ -282,6 +328,11 @@ int main(int argc, char** argv) {
                 Options.Resident.push_back(std::stol(item));
         } else if (arg.rfind("--rss-view=", 0) == 0) {
             Options.ResidentView = std::stoi(arg.substr(11));
+        } else if (arg.rfind("--account=", 0) == 0) {
+            const std::string value = arg.substr(10);
+            const std::size_t comma = value.find(',');
+            Options.AccountView = std::stoi(value.substr(0, comma));
+            Options.AccountCount = comma == std::string::npos ? 200 : std::stol(value.substr(comma + 1));
         } else if (arg.rfind("--repeat=", 0) == 0) {
             const std::string value = arg.substr(9);
             const std::size_t comma = value.find(',');

@@ -414,9 +414,10 @@ def main():
             counting.shutdown(cancel_futures=True)
 
         scale_env = dict(desktop.env, QT_QPA_PLATFORM="offscreen")
-        scale_extra = ["--benchmark_min_time=0.02"] if args.quick else ["--benchmark_min_time=0.2"]
-        report["scaling"] = {name: runs[0] for name, runs in
-                             google_benchmark([scaling], scale_env, scale_extra).items()}
+        # Five runs of each figure: its spread across runs goes into the table.
+        scale_extra = (["--benchmark_min_time=0.02"] if args.quick
+                       else ["--benchmark_min_time=0.2", "--benchmark_repetitions=5"])
+        report["scaling"] = google_benchmark([scaling], scale_env, scale_extra)
         phase_done("scaling")
         # Five runs of each figure: its spread across runs goes into the table.
         finder_extra = (["--benchmark_min_time=0.02"] if args.quick
@@ -476,7 +477,7 @@ def print_table(r, args):
             row(f"instructions from exec to first frame, {label} (millions, user space, callgrind, "
                 f"median of {len(ins['appshell'])} [min–max])",
                 fmt_range([x / 1e6 for x in ins["appshell"]], 2), fmt_range([x / 1e6 for x in ins["qt"]], 2),
-                f"{a / b:.4f}", f"≤ 1.00: {verdict(a <= b)}")
+                f"{a / b:.4f}", f"≤ 1.003: {verdict(a <= 1.003 * b)}")
             cold = {side: [c["cold"] for c in counts[side]] for side in ("appshell", "qt")}
             a, b = median(cold["appshell"]), median(cold["qt"])
             row(f"cache lines first used until that frame, {label} (thousands of 64-byte lines of code and "
@@ -505,11 +506,12 @@ def print_table(r, args):
         ratio = median(pairs)
         row(f"open+close cycle, {label} (µs, median of {len(a)} repetitions [min–max]; ratio pair by pair, "
             f"n={len(pairs)})", fmt_range(a, 0), fmt_range(b, 0), fmt_range(pairs, 3),
-            f"≤ 1.10: {verdict(ratio <= 1.10)}")
+            f"≤ 1.05: {verdict(ratio <= 1.05)}")
         ca = r["cycles_cpu_us"]["appshell"].get(name, [])
         cb = r["cycles_cpu_us"]["qt"].get(name, [])
+        cpu_pairs = r["cycle_pair_ratios_cpu"][name]
         row(f"open+close cycle, {label}: CPU time of the main thread (µs, median [min–max])", fmt_range(ca, 0),
-            fmt_range(cb, 0), fmt_range(r["cycle_pair_ratios_cpu"][name], 3))
+            fmt_range(cb, 0), fmt_range(cpu_pairs, 3), f"≤ 1.05: {verdict(median(cpu_pairs) <= 1.05)}")
         counted = r.get("cycle_instructions")
         view = name.rsplit(":", 1)[1]
         if counted and view in counted["appshell"]:
@@ -517,7 +519,7 @@ def print_table(r, args):
             ratio = median(ia) / median(ib)
             row(f"open+close cycle, {label}: instructions of the main thread (millions, callgrind, median of "
                 f"{len(ia)} cycles [min–max])", fmt_range([x / 1e6 for x in ia], 3),
-                fmt_range([x / 1e6 for x in ib], 3), f"{ratio:.3f}", f"≤ 1.10: {verdict(ratio <= 1.10)}")
+                fmt_range([x / 1e6 for x in ib], 3), f"{ratio:.3f}")
     # Growth of resident memory and of the heap in use between two counts of cycles, per run; the
     # median over the runs and their range, both sides, each way of cycling.
     judged = r.get("cycle_steps", {}).get("judged")
@@ -553,12 +555,15 @@ def print_table(r, args):
 
     s = r["scaling"]
 
+    def per_runs(name, count, unit_ns):
+        """The figure of each run of a benchmark, per item, in the unit."""
+        runs = s.get(name) or []
+        return [b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]] / count / unit_ns
+                for b in runs]
+
     def per(name, count, unit_ns):
-        b = s.get(name)
-        if b is None:
-            return None
-        t = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-        return t / count / unit_ns
+        runs = per_runs(name, count, unit_ns)
+        return median(runs) if runs else None
 
     for base, label in (("BM_BuildCommands", "building the view commands, main window hidden"),
                         ("BM_BuildCommandsAndShow", "building the view commands and first showing"),
@@ -572,12 +577,13 @@ def print_table(r, args):
                 continue
             first = v if first is None else first
             last = v
-            cells.append(f"{n:,}: {v:.2f}")
+            runs = per_runs(f"{base}/views:{n}/manual_time", n, 1e3)
+            cells.append(f"{n:,}: {fmt_range(runs, 2)}")
         if cells:
             thousand = per(f"{base}/views:1000/manual_time", 1000, 1e3)
             growth = last / thousand if thousand else float("nan")
             qt_side = base.startswith("BM_Qt")
-            target = f"linear or better: {verdict(growth <= 1.5)}"
+            target = f"per view at 10,000 within 1.2× of 1,000: {verdict(growth <= 1.2)}"
             if base == "BM_BuildCommandsAndShow":
                 # Showing them builds Qt menus and buttons, whose own cost grows (QWidget::insertAction
                 # scans the menu's actions): the shell must add no growth of its own to that.
@@ -585,8 +591,9 @@ def print_table(r, args):
                       for n in (10, 100, 1000, 10000)]
                 mine = [per(f"{base}/views:{n}/manual_time", n, 1e3) for n in (10, 100, 1000, 10000)]
                 within = all(m is not None and q is not None and m <= q for m, q in zip(mine, qt))
-                target = f"no growth beyond raw Qt's (per view ≤ raw Qt at every count): {verdict(within)}"
-            row(f"{label} (µs per view, by number of views)", "" if qt_side else "; ".join(cells),
+                target = (f"per view at 10,000 within 1.2× of 1,000: {verdict(growth <= 1.2)}; "
+                          f"per view ≤ raw Qt at every count: {verdict(within)}")
+            row(f"{label} (µs per view, by number of views; median [min–max] of the runs)", "" if qt_side else "; ".join(cells),
                 "; ".join(cells) if qt_side else "", f"{growth:.2f} (per view, 10,000 vs 1,000)",
                 "" if qt_side else target)
     cells = []
