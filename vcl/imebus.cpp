@@ -140,14 +140,15 @@ void TIBusSwitch::EngineFound(QDBusPendingCallWatcher* AWatcher) {
         Finish();
         return;
     }
+    // Matched by path alone: naming the service would make QtDBus ask the bus for its owner and wait
+    // for the answer, and on ibus's own bus every sender is ibus.
     QDBusConnection connection = Connection();
     if (FWatched != FContext) {
         if (!FWatched.isEmpty())
-            connection.disconnect(IBusService, FWatched, IBusContextInterface,
-                                  QStringLiteral("UpdateProperty"), this,
-                                  SLOT(PropertyUpdated(QDBusMessage)));
+            connection.disconnect(QString(), FWatched, IBusContextInterface, QStringLiteral("UpdateProperty"),
+                                  this, SLOT(PropertyUpdated(QDBusMessage)));
         FWatched =
-            connection.connect(IBusService, FContext, IBusContextInterface, QStringLiteral("UpdateProperty"),
+            connection.connect(QString(), FContext, IBusContextInterface, QStringLiteral("UpdateProperty"),
                                this, SLOT(PropertyUpdated(QDBusMessage)))
                 ? FContext
                 : QString();
