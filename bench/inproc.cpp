@@ -42,11 +42,13 @@
 #define CALLGRIND_DUMP_STATS
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -186,6 +188,42 @@ void RunAccount(int AView, long ACount) {
     std::fflush(stdout);
 }
 
+// Counts the events the application delivers, by type and by the receiver's class.
+class TEventCounter final : public QObject {
+public:
+    std::map<std::pair<int, std::string>, long> Counts;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        ++Counts[{static_cast<int>(AEvent->type()), AWatched->metaObject()->className()}];
+        return false;
+    }
+};
+
+// What the application delivers in N cycles of one view: one line of JSON, the events a cycle by
+// type and receiving class, the most frequent first.
+void RunEvents(int AView, long ACount) {
+    for (int i = 0; i < 20; ++i)
+        Cycle(AView);
+    TEventCounter counter;
+    qApp->installEventFilter(&counter);
+    for (long i = 0; i < ACount; ++i)
+        Cycle(AView);
+    qApp->removeEventFilter(&counter);
+    std::vector<std::pair<long, std::pair<int, std::string>>> sorted;
+    long total = 0;
+    for (const auto& [key, count] : counter.Counts) {
+        sorted.emplace_back(count, key);
+        total += count;
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    const auto n = static_cast<double>(ACount);
+    std::printf("{\"events\": %.1f, \"by_type\": [", static_cast<double>(total) / n);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        std::printf("%s[%d, \"%s\", %.2f]", i == 0 ? "" : ", ", sorted[i].second.first,
+                    sorted[i].second.second.c_str(), static_cast<double>(sorted[i].first) / n);
+    std::printf("]}\n");
+    std::fflush(stdout);
+}
+
 QWidget* VisibleWindow() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr)
@@ -227,6 +265,8 @@ struct TOptions {
     long RepeatCount = 0;
     int AccountView = -1;
     long AccountCount = 0;
+    int EventsView = -1;
+    long EventsCount = 0;
     std::vector<long> Resident;
     int ResidentView = -1;
     std::string GrabDir;
@@ -269,6 +309,8 @@ void RunChosen() {
         }
     } else if (Options.AccountView >= 0) {
         RunAccount(Options.AccountView, Options.AccountCount);
+    } else if (Options.EventsView >= 0) {
+        RunEvents(Options.EventsView, Options.EventsCount);
     } else if (!Options.Resident.empty()) {
         RunResident(Options.Resident, Options.ResidentView);
     } else {
@@ -333,6 +375,11 @@ int main(int argc, char** argv) {
             const std::size_t comma = value.find(',');
             Options.AccountView = std::stoi(value.substr(0, comma));
             Options.AccountCount = comma == std::string::npos ? 200 : std::stol(value.substr(comma + 1));
+        } else if (arg.rfind("--events=", 0) == 0) {
+            const std::string value = arg.substr(9);
+            const std::size_t comma = value.find(',');
+            Options.EventsView = std::stoi(value.substr(0, comma));
+            Options.EventsCount = comma == std::string::npos ? 200 : std::stol(value.substr(comma + 1));
         } else if (arg.rfind("--repeat=", 0) == 0) {
             const std::string value = arg.substr(9);
             const std::size_t comma = value.find(',');
