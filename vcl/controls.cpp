@@ -407,8 +407,9 @@ void TWinControl::RemoveControl(TControl* AControl) {
         FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), wc), FTabList.end());
     }
     AControl->FParent = nullptr;
+    // A parent being destroyed takes its peer, and with it the child's, off the screen next.
     if (!AControl->Is<TCustomForm>())
-        TControlAccess::DestroyPeer(AControl);
+        TControlAccess::DestroyPeer(AControl, IsDestroying() ? TControlAccess::Peer(this) : nullptr);
     if (!IsDestroying())
         AlignChildren(nullptr);
 }

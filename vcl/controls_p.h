@@ -50,7 +50,9 @@ public:
     // The same for a control whose peer exists already; makes nothing, null otherwise.
     static QWidget* ExistingClientWidget(const TWinControl* AControl);
     // Deletes the peers of AControl and of its children; they are made again when needed.
-    static void DestroyPeer(TControl* AControl);
+    // AGoingWith, when given, is the widget of a parent that goes right after and takes the
+    // screen area with it: a peer inside it is not hidden on its own.
+    static void DestroyPeer(TControl* AControl, const QWidget* AGoingWith = nullptr);
     // Stores bounds that Qt decided (a window resized by the user) without pushing them back,
     // and re-aligns the children when the size changed.
     static void SetBoundsFromPeer(TControl* AControl, int ALeft, int ATop, int AWidth, int AHeight);

@@ -238,20 +238,23 @@ void TControlAccess::PushCommonState(TControl* AControl) {
     }
 }
 
-void TControlAccess::DestroyPeer(TControl* AControl) {
+void TControlAccess::DestroyPeer(TControl* AControl, const QWidget* AGoingWith) {
     if (!AControl->FPeer)
         return;
+    QWidget* w = AControl->FPeer->Widget.data();
     if (auto* wc = dyn_cast<TWinControl>(AControl))
         for (TControl* child : wc->FControls)
-            DestroyPeer(child);
+            DestroyPeer(child, w);
     std::unique_ptr<TControlPeer> peer = std::move(AControl->FPeer);
-    QWidget* w = peer->Widget.data();
     if (w == nullptr)
         return;
     Unbind(w);
     // Inside a click that Qt is still delivering, the widget goes once control is back in the
-    // loop; it is hidden and deaf until then.
-    w->hide();
+    // loop; it is hidden and deaf until then. Hidden on its own, each of a closing form's
+    // controls would hand the focus on to the next and have its place repainted; inside a parent
+    // that goes next it leaves the screen with the parent.
+    if (AGoingWith == nullptr || !AGoingWith->isAncestorOf(w))
+        w->hide();
     DisposePeer(w);
 }
 
