@@ -278,8 +278,13 @@ bool TControl::EffectiveShowHint() const {
 }
 
 void TControl::PushHint() {
-    if (QWidget* w = TControlAccess::Peer(this))
-        w->setToolTip(EffectiveShowHint() ? detail::ShortHint(FHint) : QString());
+    QWidget* w = TControlAccess::Peer(this);
+    if (w == nullptr)
+        return;
+    // Qt tells the widget of every tool tip set, the same one or not.
+    const QString tip = EffectiveShowHint() ? detail::ShortHint(FHint) : QString();
+    if (tip != w->toolTip())
+        w->setToolTip(tip);
 }
 
 // Children that take ShowHint from their parent follow it.
