@@ -1,3 +1,4 @@
+#include "vcl/composition_p.h"
 #include "vcl/controls_p.h"
 #include "vcl/dialogs_p.h"
 #include "vcl/forms.h"
@@ -94,11 +95,12 @@ TAppPrivate* TAppPrivate::Current = nullptr;
 
 TAppPrivate::TAppPrivate()
     : Object(std::make_unique<TAppObject>(*this)), Keyboard(std::make_unique<TKeyboard>()),
-      Hints(std::make_unique<THintTracker>()) {
+      Hints(std::make_unique<THintTracker>()), Composition(std::make_unique<TCompositionGuard>()) {
     Current = this;
     if (qApp != nullptr) {
         qApp->installEventFilter(Hints.get());
         qApp->installEventFilter(Keyboard.get());
+        qApp->installEventFilter(Composition.get());
         QObject::connect(qApp, &QApplication::focusChanged, Keyboard.get(),
                          [keyboard = Keyboard.get()](QWidget* AOld, QWidget* ANow) {
                              Guarded([&] {
@@ -114,6 +116,7 @@ TAppPrivate::TAppPrivate()
 
 TAppPrivate::~TAppPrivate() {
     if (qApp != nullptr) {
+        qApp->removeEventFilter(Composition.get());
         qApp->removeEventFilter(Keyboard.get());
         qApp->removeEventFilter(Hints.get());
     }

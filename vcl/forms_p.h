@@ -18,10 +18,11 @@ class QWidget;
 
 namespace vcl::detail {
 
-class TFormWindow;  // forms_window.cpp: the window widget of a form
-class TAppObject;   // application.cpp: posted work, quit requests, focus tracking
-class TKeyboard;    // keyboard_p.h: the key handling of every window
-class THintTracker; // hints_p.h: the application's hint from the pointer, keyboard and menus
+class TFormWindow;       // forms_window.cpp: the window widget of a form
+class TAppObject;        // application.cpp: posted work, quit requests, focus tracking
+class TKeyboard;         // keyboard_p.h: the key handling of every window
+class THintTracker;      // hints_p.h: the application's hint from the pointer, keyboard and menus
+class TCompositionGuard; // composition_p.h: a syllable being composed as the focus moves
 
 // The Qt side's way into a form.
 class TFormAccess {
@@ -66,6 +67,7 @@ struct TAppPrivate {
     std::unique_ptr<TAppObject> Object;
     std::unique_ptr<TKeyboard> Keyboard;
     std::unique_ptr<THintTracker> Hints;
+    std::unique_ptr<TCompositionGuard> Composition;
     std::vector<QEventLoop*> Loops;
     std::deque<std::function<void()>> Queue;
     int WakesQueued = 0;

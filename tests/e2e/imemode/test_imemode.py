@@ -62,9 +62,8 @@ class ImeModeSteps:
         self.wait_hangul()
         self.desktop.type_text("rkqt")
         window.screenshot("name-again")
-        # Shift+Tab to the button commits 값 (a click would not: Qt's ibus plugin gives a syllable
-        # being composed to the field clicked as well). Then a click on the field that takes no
-        # input method: the input method stays in Hangul mode, and the keys arrive as they are.
+        # Shift+Tab to the button commits 값. Then a click on the field that takes no input
+        # method: the input method stays in Hangul mode, and the keys arrive as they are.
         self.desktop.key("shift+Tab")
         window.click(*PLAIN_FIELD)
         self.after_click_on_plain()
