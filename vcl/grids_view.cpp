@@ -787,11 +787,20 @@ void TGridView::focusOutEvent(QFocusEvent* AEvent) {
 }
 
 // Qt waits for the input method until it gives the editor the focus; it stops waiting when it is
-// handed an end of the composition, which leaves the editor with the focus.
+// handed an end of the composition, which leaves the editor with the focus. When the editor closes
+// because the focus went elsewhere (a click on another field), it must not take the focus back:
+// Qt leaves alone an editor that takes no focus.
 void TGridView::EndComposing() {
     FComposing = false;
+    const QPointer<QLineEdit> editor = FEditor;
+    const bool leaving = editor != nullptr && !hasFocus();
+    const Qt::FocusPolicy policy = editor != nullptr ? editor->focusPolicy() : Qt::NoFocus;
+    if (leaving)
+        editor->setFocusPolicy(Qt::NoFocus);
     QInputMethodEvent end;
     QTableView::inputMethodEvent(&end);
+    if (leaving && editor != nullptr)
+        editor->setFocusPolicy(policy);
 }
 
 } // namespace vcl::detail

@@ -15,6 +15,7 @@ from ime import InputMethodTestCase
 
 TITLE = "조합"
 # Client coordinates, from the description.
+FIELD_A = (100, 26)
 FIELD_B = (100, 62)
 CELL_00 = (78, 102)
 DONE = (60, 195)
@@ -34,6 +35,11 @@ class CompositionTest(InputMethodTestCase):
              {"a": "한글값"}),
             ("a click from a field onto a cell", [("type", TYPED), ("click", CELL_00)],
              {"a": "한글값"}),
+            # The click also gives the field the focus: what is typed next goes there, not into
+            # the cell.
+            ("a click from a cell into a field",
+             [("click", CELL_00), ("type", TYPED), ("click", FIELD_A), ("type", "rkqt"), ("key", "Tab")],
+             {"cell00": "한글값", "a": "값"}),
         ]
         context = None
         for name, steps, texts in rows:
