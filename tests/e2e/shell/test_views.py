@@ -240,6 +240,11 @@ class ViewsTest(StoreMixin, AccessibilityTestCase):
         self.desktop.park_pointer()
         self.desktop.xdotool("click", 1)  # on the empty desktop
         wait_until(lambda: self.desktop.active_window() != main.id, 10, "the window to go inactive")
+        # And for the program: Qt holds a focus-out back for 100 ms in case the focus comes straight
+        # back, and a window that has it again by then (a program behind on its events under load
+        # reads both at once) never went inactive for Qt, whose bar keeps the keyboard. Taking the
+        # deactivation, Qt ends the bar's keyboard mode.
+        wait_until(lambda: lit() == 0, 10, "the program to take its window's deactivation")
         main.activate()
         self.desktop.type_text("y")
         root = self.a11y.wait_tree(app, until=lambda r: r.has(role="text", states={"focused"},
