@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,17 +142,25 @@ TEST_F(IBusSwitch, LeavesTheEngineInTheWantedModeWithoutWaitingOnTheBus) {
     struct TCase {
         detail::TImeTarget Target;
         bool Hangul;
+        int Toggles; // after the one that reads the mode
     };
-    for (const TCase& c : {TCase{detail::TImeTarget::Hangul, true}, TCase{detail::TImeTarget::Hangul, true},
-                           TCase{detail::TImeTarget::Latin, false}}) {
+    // From Latin: the toggle that reads the mode gives Hangul, which is wanted; from Hangul, Latin.
+    for (const TCase& c :
+         {TCase{detail::TImeTarget::Hangul, true, 2}, TCase{detail::TImeTarget::Hangul, true, 1},
+          TCase{detail::TImeTarget::Latin, false, 2}}) {
         Fake.Calls.clear();
         backend->Switch(c.Target);
-        // Capabilities for the report, a toggle, Qt's capabilities back, and one toggle more (the
-        // mode is not the one wanted) or two (it was, and the panel is to hear of it).
-        EXPECT_TRUE(RunUntil([&] {
-            return Fake.Calls.size() >= 6 && Fake.Calls.back() == "PropertyActivate";
-        })) << ::testing::PrintToString(Fake.Calls);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The context and its engine, capabilities for the report, a toggle, Qt's capabilities back,
+        // and one toggle more (the mode is not the one wanted) or two (it was, and the panel is to
+        // hear of it). The wait is for the last of them: the two toggles are sent together but
+        // arrive one by one.
+        std::vector<std::string> expected = {"CurrentInputContext", "GetEngine", "SetCapabilities",
+                                             "PropertyActivate", "SetCapabilities"};
+        expected.insert(expected.end(), static_cast<std::size_t>(c.Toggles), "PropertyActivate");
+        EXPECT_TRUE(RunUntil([&] { return Fake.Calls.size() >= expected.size(); }))
+            << ::testing::PrintToString(Fake.Calls);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50); // nothing more comes
+        EXPECT_EQ(Fake.Calls, expected);
         EXPECT_EQ(Fake.Hangul, c.Hangul);
     }
 
