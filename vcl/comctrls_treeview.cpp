@@ -1,17 +1,10 @@
 #include "vcl/comctrls_treeview.h"
 
+#include "vcl/comctrls_treeview_p.h"
 #include "vcl/controls_p.h"
-#include "vcl/qtbridge_p.h"
-
-#include <QAbstractItemModel>
-#include <QApplication>
-#include <QGuiApplication>
-#include <QInputMethod>
-#include <QMouseEvent>
-#include <QStyledItemDelegate>
-#include <QTreeView>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace vcl {
@@ -36,345 +29,13 @@ VCL_PUBLISH(TTreeView) {
     p.Event("OnEdited", &TTreeView::OnEdited);
 }
 
-using detail::TControlAccess;
-
-// The Qt side's way into a tree view.
-class TTreeViewAccess {
-public:
-    static TTreeNode* Root(const TTreeView* ATree) { return ATree->FItems->FRoot.get(); }
-    static bool AllowsSelecting(TTreeView* ATree, TTreeNode* ANode) { return ATree->CanChange(ANode); }
-    static void SelectedFromPeer(TTreeView* ATree, TTreeNode* ANode) {
-        ATree->FSelected = ANode;
-        ATree->Change(ANode);
-    }
-    static void ExpandedInPeer(TTreeView* ATree, TTreeNode* ANode, bool AExpanded);
-    static bool Edited(TTreeView* ATree, TTreeNode* ANode, std::string AText) {
-        ATree->OnEdited(ATree, ANode, AText);
-        ANode->SetText(AText);
-        return true;
-    }
-    static void PushSelected(TTreeView* ATree);
-};
-
-namespace detail {
 namespace {
-
-class TTreePeer;
-
-// What the view reads of its tree: a row per node, under its parent. It asks through the view each
-// time, so that it answers nothing once the view no longer belongs to a tree view.
-class TTreeModel final : public QAbstractItemModel {
-public:
-    explicit TTreeModel(QTreeView* AView) : QAbstractItemModel(AView), FView(AView) {}
-
-    [[nodiscard]] TTreeView* Owner() const { return dyn_cast<TTreeView>(ControlOfWidget(FView)); }
-
-    [[nodiscard]] static TTreeNode* NodeOf(const QModelIndex& AIndex) {
-        return static_cast<TTreeNode*>(AIndex.internalPointer());
-    }
-
-    [[nodiscard]] QModelIndex IndexOf(const TTreeNode* ANode) const {
-        const TTreeView* owner = Owner();
-        if (owner == nullptr || ANode == nullptr || ANode == TTreeViewAccess::Root(owner))
-            return {};
-        return createIndex(ANode->Index(), 0, const_cast<TTreeNode*>(ANode)); // NOLINT(*-const-cast): Qt's
-    }
-
-    [[nodiscard]] QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent) const override {
-        const TTreeView* owner = Owner();
-        if (owner == nullptr || AColumn != 0 || ARow < 0)
-            return {};
-        const TTreeNode* parent = AParent.isValid() ? NodeOf(AParent) : TTreeViewAccess::Root(owner);
-        if (ARow >= parent->Count())
-            return {};
-        return createIndex(ARow, 0, parent->Item(ARow));
-    }
-
-    [[nodiscard]] QModelIndex parent(const QModelIndex& AChild) const override {
-        if (Owner() == nullptr || !AChild.isValid())
-            return {};
-        const TTreeNode* node = NodeOf(AChild);
-        return IndexOf(node->Parent());
-    }
-
-    [[nodiscard]] int rowCount(const QModelIndex& AParent) const override {
-        const TTreeView* owner = Owner();
-        if (owner == nullptr || AParent.column() > 0)
-            return 0;
-        return (AParent.isValid() ? NodeOf(AParent) : TTreeViewAccess::Root(owner))->Count();
-    }
-
-    [[nodiscard]] int columnCount(const QModelIndex& /*AParent*/) const override { return 1; }
-
-    // The tree's one column has no heading (Qt's would be "1").
-    [[nodiscard]] QVariant headerData(int /*ASection*/, Qt::Orientation /*AOrientation*/,
-                                      int ARole) const override {
-        return ARole == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-    }
-
-    [[nodiscard]] bool hasChildren(const QModelIndex& AParent) const override {
-        const TTreeView* owner = Owner();
-        if (owner == nullptr)
-            return false;
-        return AParent.isValid() ? NodeOf(AParent)->HasChildren() : TTreeViewAccess::Root(owner)->Count() > 0;
-    }
-
-    [[nodiscard]] QVariant data(const QModelIndex& AIndex, int ARole) const override {
-        if (Owner() == nullptr || !AIndex.isValid())
-            return {};
-        if (ARole == Qt::DisplayRole || ARole == Qt::EditRole || ARole == Qt::AccessibleTextRole)
-            return QString::fromStdString(NodeOf(AIndex)->Text());
-        return {};
-    }
-
-    bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) override {
-        return GuardedResult(false, [&] {
-            TTreeView* owner = Owner();
-            if (owner == nullptr || !AIndex.isValid() || ARole != Qt::EditRole)
-                return false;
-            TQtClickScope scope;
-            return TTreeViewAccess::Edited(owner, NodeOf(AIndex), AValue.toString().toStdString());
-        });
-    }
-
-    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& AIndex) const override {
-        const TTreeView* owner = Owner();
-        if (owner == nullptr || !AIndex.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (!owner->ReadOnly())
-            flags |= Qt::ItemIsEditable;
-        return flags;
-    }
-
-    void BeginInsert(const TTreeNode* AParent, int ARow) { beginInsertRows(IndexOf(AParent), ARow, ARow); }
-    void EndInsert() { endInsertRows(); }
-    void BeginRemove(const TTreeNode* AParent, int ARow) { beginRemoveRows(IndexOf(AParent), ARow, ARow); }
-    void EndRemove() { endRemoveRows(); }
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-    void Changed(const TTreeNode* ANode) {
-        const QModelIndex at = IndexOf(ANode);
-        emit dataChanged(at, at);
-    }
-
-    // The view is being set from the tree view.
-    bool Pushing = false;
-
-private:
-    QTreeView* FView;
-};
-
-// The text's editor takes Hangul from the input method.
-class TTreeDelegate final : public QStyledItemDelegate {
-public:
-    explicit TTreeDelegate(QTreeView* AView) : QStyledItemDelegate(AView) {}
-
-    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
-                          const QModelIndex& AIndex) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
-        editor->setAttribute(Qt::WA_InputMethodEnabled, true);
-        return editor;
-    }
-};
-
-// The tree's view: a move of the selection by keys or mouse asks the tree first; a move Qt makes
-// of its own is put back.
-class TTreePeer final : public QTreeView {
-public:
-    explicit TTreePeer(QWidget* AParent) : QTreeView(AParent), Model(new TTreeModel(this)) {
-        setModel(Model);
-        setItemDelegate(new TTreeDelegate(this));
-        setHeaderHidden(true);
-        setSelectionMode(SingleSelection);
-        setIndentation(19);
-        setUniformRowHeights(true);
-        setAttribute(Qt::WA_InputMethodEnabled, true);
-        connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex& ACurrent) {
-                    Guarded([&] {
-                        TQtClickScope scope;
-                        CurrentMoved(ACurrent);
-                    });
-                });
-        connect(this, &QTreeView::expanded, this, [this](const QModelIndex& AIndex) {
-            Guarded([&] {
-                TQtClickScope scope;
-                if (TTreeView* tree = Tree(); tree != nullptr && !Model->Pushing)
-                    TTreeViewAccess::ExpandedInPeer(tree, TTreeModel::NodeOf(AIndex), true);
-            });
-        });
-        connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& AIndex) {
-            Guarded([&] {
-                TQtClickScope scope;
-                if (TTreeView* tree = Tree(); tree != nullptr && !Model->Pushing)
-                    TTreeViewAccess::ExpandedInPeer(tree, TTreeModel::NodeOf(AIndex), false);
-            });
-        });
-    }
-
-    [[nodiscard]] TTreeView* Tree() const { return dyn_cast<TTreeView>(ControlOfWidget(this)); }
-
-    // With HideSelection the selection shows only while the view has the focus (the view paints
-    // the selection of a row's indentation itself, so the colours go, not the selected state).
-    void ShowSelection() {
-        const TTreeView* tree = Tree();
-        const bool shown = tree == nullptr || !tree->HideSelection() || hasFocus() ||
-                           isAncestorOf(QApplication::focusWidget());
-        QPalette palette = QApplication::palette(this);
-        if (!shown) {
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-                palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
-                palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
-            }
-        }
-        setPalette(palette);
-    }
-
-    TTreeModel* Model;
-
-protected:
-    void focusInEvent(QFocusEvent* AEvent) override {
-        QTreeView::focusInEvent(AEvent);
-        Guarded([&] { ShowSelection(); });
-    }
-
-    void focusOutEvent(QFocusEvent* AEvent) override {
-        QTreeView::focusOutEvent(AEvent);
-        Guarded([&] { ShowSelection(); });
-    }
-
-    QModelIndex moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers) override {
-        const QModelIndex next = QTreeView::moveCursor(AAction, AModifiers);
-        if (!next.isValid() || next == currentIndex() || Allows(next))
-            return next;
-        FRefused = true;
-        return currentIndex();
-    }
-
-    void keyPressEvent(QKeyEvent* AEvent) override {
-        const QPointer<TTreePeer> self(this);
-        Guarded([&] {
-            TQtClickScope scope;
-            FRefused = false;
-            QTreeView::keyPressEvent(AEvent);
-            if (self != nullptr && FRefused)
-                AEvent->accept();
-        });
-    }
-
-    void mousePressEvent(QMouseEvent* AEvent) override {
-        Guarded([&] {
-            TQtClickScope scope;
-            const QPoint at = AEvent->position().toPoint();
-            const QModelIndex index = indexAt(at);
-            // Left of the text are the node's button and the indentation: a press there expands or
-            // collapses and selects nothing.
-            const bool onText = index.isValid() && at.x() >= visualRect(index).left();
-            if (onText && index != currentIndex() && (AEvent->button() & Qt::LeftButton) != 0 &&
-                !Allows(index)) {
-                AEvent->accept();
-                if (Tree() != nullptr)
-                    setFocus(Qt::MouseFocusReason);
-                return;
-            }
-            QTreeView::mousePressEvent(AEvent);
-        });
-    }
-
-    void mouseMoveEvent(QMouseEvent* AEvent) override {
-        Guarded([&] {
-            TQtClickScope scope;
-            if ((AEvent->buttons() & Qt::LeftButton) != 0 && state() != EditingState) {
-                const QModelIndex index = indexAt(AEvent->position().toPoint());
-                if (index.isValid() && index != currentIndex() && !Allows(index)) {
-                    AEvent->accept();
-                    return;
-                }
-            }
-            QTreeView::mouseMoveEvent(AEvent);
-        });
-    }
-
-    void mouseReleaseEvent(QMouseEvent* AEvent) override {
-        Guarded([&] {
-            TQtClickScope scope;
-            QTreeView::mouseReleaseEvent(AEvent);
-            if (TTreeView* tree = Tree(); tree != nullptr && state() != EditingState &&
-                                          currentIndex().isValid() &&
-                                          !selectionModel()->isSelected(currentIndex()))
-                TTreeViewAccess::PushSelected(tree);
-        });
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent* AEvent) override {
-        Guarded([&] {
-            TQtClickScope scope;
-            QTreeView::mouseDoubleClickEvent(AEvent);
-        });
-    }
-
-    void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override {
-        QPointer<QWidget> editor = AEditor;
-        // A syllable still being composed belongs to the text.
-        if (AEditor != nullptr && AEditor->hasFocus() && AHint != QAbstractItemDelegate::RevertModelCache)
-            QGuiApplication::inputMethod()->commit();
-        if (editor != nullptr)
-            QTreeView::closeEditor(editor, AHint);
-    }
-
-private:
-    bool Allows(const QModelIndex& AIndex) {
-        TTreeView* tree = Tree();
-        if (tree == nullptr)
-            return false;
-        TTreeNode* node = TTreeModel::NodeOf(AIndex);
-        const bool allowed =
-            GuardedResult(false, [&] { return TTreeViewAccess::AllowsSelecting(tree, node); });
-        if (Tree() == nullptr)
-            return false;
-        if (allowed)
-            FAllowed = AIndex;
-        return allowed;
-    }
-
-    void CurrentMoved(const QModelIndex& ACurrent) {
-        TTreeView* tree = Tree();
-        if (tree == nullptr || Model->Pushing)
-            return;
-        if (ACurrent.isValid() && ACurrent == FAllowed) {
-            FAllowed = QPersistentModelIndex();
-            TTreeViewAccess::SelectedFromPeer(tree, TTreeModel::NodeOf(ACurrent));
-            // Qt makes a node current without selecting it when the view gets the focus with
-            // none; the tree's selected node is the current one.
-            if (Tree() != nullptr && !selectionModel()->isSelected(currentIndex()))
-                TTreeViewAccess::PushSelected(Tree());
-            return;
-        }
-        TTreeViewAccess::PushSelected(tree);
-    }
-
-    QPersistentModelIndex FAllowed;
-    bool FRefused = false;
-};
-
-TTreePeer* PeerOf(const TTreeView* ATree) {
-    return static_cast<TTreePeer*>(TControlAccess::Peer(ATree));
-}
-
-TTreeModel* ModelOf(const TTreeView* ATree) {
-    TTreePeer* peer = PeerOf(ATree);
-    return peer != nullptr ? peer->Model : nullptr;
-}
 
 bool IsBlank(std::string_view AText) {
     return std::all_of(AText.begin(), AText.end(), [](char C) { return C == ' ' || C == '\t' || C == '\r'; });
 }
 
 } // namespace
-} // namespace detail
 
 void TTreeViewAccess::ExpandedInPeer(TTreeView* ATree, TTreeNode* ANode, bool AExpanded) {
     if (ANode->FExpanded == AExpanded)
@@ -405,21 +66,6 @@ void TTreeViewAccess::ExpandedInPeer(TTreeView* ATree, TTreeNode* ANode, bool AE
         }
     if (alive.Get() != nullptr)
         PushSelected(ATree);
-}
-
-void TTreeViewAccess::PushSelected(TTreeView* ATree) {
-    detail::TTreePeer* peer = detail::PeerOf(ATree);
-    if (peer == nullptr)
-        return;
-    peer->Model->Pushing = true;
-    const QModelIndex index = peer->Model->IndexOf(ATree->FSelected);
-    if (index.isValid()) {
-        peer->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        peer->scrollTo(index);
-    } else {
-        peer->selectionModel()->clear();
-    }
-    peer->Model->Pushing = false;
 }
 
 // --- TTreeNode -----------------------------------------------------------------------------------
@@ -560,8 +206,8 @@ void TTreeNode::DeleteChildren() {
 void TTreeNode::MakeVisible() {
     for (TTreeNode* p = Parent(); p != nullptr; p = p->Parent())
         p->SetExpanded(true);
-    if (detail::TTreePeer* peer = FTree != nullptr ? detail::PeerOf(FTree) : nullptr)
-        peer->scrollTo(peer->Model->IndexOf(this));
+    if (FTree != nullptr)
+        detail::ScrollTo(FTree, this);
 }
 
 // --- TTreeNodes ----------------------------------------------------------------------------------
@@ -678,7 +324,7 @@ void TTreeNodes::SetLines(const TStringVector& ALines) {
         std::vector<TTreeNode*> last;
         for (std::size_t i = 0; i < ALines.size(); ++i) {
             const std::string& line = ALines[i];
-            if (detail::IsBlank(line))
+            if (IsBlank(line))
                 continue;
             const std::size_t depth = line.find_first_not_of("\t ");
             if (depth > last.size())
@@ -790,15 +436,6 @@ bool TTreeView::ChangeExpanded(TTreeNode* ANode, bool AExpanded) {
     return true;
 }
 
-void TTreeView::PushExpanded(TTreeNode* ANode) {
-    detail::TTreePeer* peer = detail::PeerOf(this);
-    if (peer == nullptr || FUpdateLevel > 0)
-        return;
-    peer->Model->Pushing = true;
-    peer->setExpanded(peer->Model->IndexOf(ANode), ANode->FExpanded);
-    peer->Model->Pushing = false;
-}
-
 void TTreeView::NodeChanged(TTreeNode* ANode) {
     if (FUpdateLevel > 0)
         return;
@@ -853,54 +490,6 @@ void TTreeView::SetHideSelection(bool AHideSelection) {
 void TTreeView::SetBorderStyle(TFormBorderStyle AStyle) {
     FBorderStyle = AStyle == bsNone ? bsNone : bsSingle;
     PushLook();
-}
-
-void TTreeView::CreatePeer(detail::TPeerParams& AParams) {
-    auto* peer = new detail::TTreePeer(AParams.ParentWidget);
-    AParams.Widget = peer;
-    QObject::connect(peer, &QAbstractItemView::clicked, peer, [peer] {
-        detail::Guarded([&] {
-            detail::TQtClickScope scope;
-            if (TTreeView* self = peer->Tree())
-                self->Click();
-        });
-    });
-}
-
-void TTreeView::InitPeer() {
-    PushLook();
-}
-
-// The whole state again: the nodes, which of them are expanded, the selection and the options.
-void TTreeView::PushLook() {
-    detail::TTreePeer* peer = detail::PeerOf(this);
-    if (peer == nullptr || FUpdateLevel > 0 || IsDestroying())
-        return;
-    peer->Model->Pushing = true;
-    peer->Model->Reset();
-    for (TTreeNode* n = FItems->GetFirstNode(); n != nullptr; n = n->GetNext())
-        if (n->FExpanded)
-            peer->setExpanded(peer->Model->IndexOf(n), true);
-    peer->Model->Pushing = false;
-    peer->setRootIsDecorated(FShowRoot);
-    peer->setItemsExpandable(true);
-    // Styles that draw no lines between the nodes draw none either way; without buttons the nodes
-    // still expand by the keyboard and a double click.
-    peer->setStyleSheet(FShowButtons ? QString() : QStringLiteral("QTreeView::branch { image: none; }"));
-    peer->setEditTriggers(FReadOnly ? QAbstractItemView::NoEditTriggers
-                                    : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    peer->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
-    TTreeViewAccess::PushSelected(this);
-    peer->ShowSelection();
-    peer->viewport()->update();
-}
-
-bool TTreeView::WantsKey(std::uint16_t AShortCut) const {
-    if (AShortCut != VK_RETURN && AShortCut != VK_ESCAPE)
-        return false;
-    const QWidget* peer = TControlAccess::Peer(this);
-    const QWidget* focus = QApplication::focusWidget();
-    return peer != nullptr && focus != nullptr && focus != peer && peer->isAncestorOf(focus);
 }
 
 } // namespace vcl
