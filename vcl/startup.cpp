@@ -3,18 +3,16 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QString>
 
-#include <dlfcn.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -206,75 +204,12 @@ void TPlatformStart::Handler(QtMsgType AType, const QMessageLogContext& AContext
 
 // --- Hangul ------------------------------------------------------------------------------------
 
-namespace {
-
-// fontconfig's interface, as its header declares it; the library is Qt's, reached through dlsym
-// so that the layer does not link it.
-struct FcFontSet {
-    int nfont;
-    int sfont;
-    void** fonts;
-};
-using FcCharSetCreateFn = void* (*)();
-using FcCharSetAddCharFn = int (*)(void*, unsigned int);
-using FcCharSetDestroyFn = void (*)(void*);
-using FcPatternCreateFn = void* (*)();
-using FcPatternAddCharSetFn = int (*)(void*, const char*, const void*);
-using FcPatternDestroyFn = void (*)(void*);
-using FcObjectSetCreateFn = void* (*)();
-using FcObjectSetAddFn = int (*)(void*, const char*);
-using FcObjectSetDestroyFn = void (*)(void*);
-using FcFontListFn = FcFontSet* (*)(void*, void*, void*);
-using FcFontSetDestroyFn = void (*)(FcFontSet*);
-
-template <class F>
-F Symbol(const char* AName) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym returns a data pointer
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, AName));
-}
-
-// Whether some installed face covers every one of AChars; true where fontconfig cannot be asked.
-bool SomeFontCovers(std::initializer_list<char32_t> AChars) {
-    const auto charSetCreate = Symbol<FcCharSetCreateFn>("FcCharSetCreate");
-    const auto charSetAddChar = Symbol<FcCharSetAddCharFn>("FcCharSetAddChar");
-    const auto charSetDestroy = Symbol<FcCharSetDestroyFn>("FcCharSetDestroy");
-    const auto patternCreate = Symbol<FcPatternCreateFn>("FcPatternCreate");
-    const auto patternAddCharSet = Symbol<FcPatternAddCharSetFn>("FcPatternAddCharSet");
-    const auto patternDestroy = Symbol<FcPatternDestroyFn>("FcPatternDestroy");
-    const auto objectSetCreate = Symbol<FcObjectSetCreateFn>("FcObjectSetCreate");
-    const auto objectSetAdd = Symbol<FcObjectSetAddFn>("FcObjectSetAdd");
-    const auto objectSetDestroy = Symbol<FcObjectSetDestroyFn>("FcObjectSetDestroy");
-    const auto fontList = Symbol<FcFontListFn>("FcFontList");
-    const auto fontSetDestroy = Symbol<FcFontSetDestroyFn>("FcFontSetDestroy");
-    if (charSetCreate == nullptr || charSetAddChar == nullptr || charSetDestroy == nullptr ||
-        patternCreate == nullptr || patternAddCharSet == nullptr || patternDestroy == nullptr ||
-        objectSetCreate == nullptr || objectSetAdd == nullptr || objectSetDestroy == nullptr ||
-        fontList == nullptr || fontSetDestroy == nullptr)
-        return true;
-
-    void* chars = charSetCreate();
-    for (const char32_t c : AChars)
-        charSetAddChar(chars, static_cast<unsigned int>(c));
-    void* pattern = patternCreate();
-    patternAddCharSet(pattern, "charset", chars); // the pattern keeps a reference of its own
-    charSetDestroy(chars);
-    void* objects = objectSetCreate();
-    objectSetAdd(objects, "family");
-    // A listing matches the faces whose character set holds the pattern's.
-    FcFontSet* faces = fontList(nullptr, pattern, objects);
-    const bool covered = faces == nullptr || faces->nfont > 0;
-    if (faces != nullptr)
-        fontSetDestroy(faces);
-    objectSetDestroy(objects);
-    patternDestroy(pattern);
-    return covered;
-}
-
-} // namespace
-
 void WarnWithoutHangulFont(const std::string& AProgram) {
-    // Syllables of the program's own texts: 확인, 취소, 로그인, 예, 아니요.
-    if (SomeFontCovers({U'확', U'인', U'취', U'소', U'로', U'그', U'예', U'아', U'니', U'요'}))
+    // Qt's font database knows the writing systems of every installed face (the languages that
+    // fontconfig finds each face to cover), and Qt picks a face for Hangul among those that cover
+    // Korean. Qt fills the database before it draws the first text in any case; asking it here only
+    // fills it sooner, where a listing of fontconfig's own would match every face once more.
+    if (QFontDatabase::writingSystems().contains(QFontDatabase::Korean))
         return;
     // The English line too: where Korean cannot be drawn, it may not be read on a terminal either.
     std::fprintf(stderr,
