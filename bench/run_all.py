@@ -269,7 +269,7 @@ def main():
                         help="seconds after the first frame at which the steady memory is read")
     parser.add_argument("--settle-cycles", type=int, default=0,
                         help="one more memory count after this many cycles, to see what grows settle")
-    parser.add_argument("--memory-runs", type=int, default=3,
+    parser.add_argument("--memory-runs", type=int, default=5,
                         help="processes of each side and way of cycling for the memory figures")
     parser.add_argument("--quick", action="store_true", help="one run each, few cycles: a smoke run")
     parser.add_argument("--json")
