@@ -278,11 +278,14 @@ class Weston:
 
     def click(self, x, y, button=1):
         """Clicks at screen (x, y); returns once weston has seen the pointer move away again
-        afterwards, so the click has reached it."""
+        afterwards (by 100 pixels), so the click has reached it."""
         self.move_pointer(x, y)
         self.desktop.xdotool("click", button)
         # A barrier: weston handles X events in order, so the pointer's next move comes after the click.
-        self.move_pointer(x + 1 if x + 1 < self.desktop.width else x - 1, y)
+        # A long move, which move_pointer checks whatever the cursor's picture: the click may end or
+        # open the window under the pointer, and the picture changes with it (Qt's and weston's have
+        # their hot spots 4 and 5 pixels in), which a short move's check would wait for in vain.
+        self.move_pointer(x + 100 if x + 100 < self.desktop.width else x - 100, y)
 
     def focus_keyboard(self):
         """Gives weston's X window the keyboard focus, so that xdotool's keys reach weston."""
