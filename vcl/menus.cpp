@@ -94,7 +94,8 @@ public:
         if (AItem->FPeer || AItem->FRootOf != nullptr)
             return;
         AItem->FPeer = std::make_unique<TMenuItemPeer>();
-        auto* action = new QAction();
+        // Made with its text: every later change is an event to the action and a signal.
+        auto* action = new QAction(TextOf(AItem));
         AItem->FPeer->Action = action;
         QObject::connect(action, &QAction::triggered, action, [AItem] {
             Guarded([AItem] {
@@ -134,18 +135,23 @@ public:
         PushIcon(AItem);
     }
 
-    static void PushText(TMenuItem* AItem) {
-        if (!AItem->FPeer)
-            return;
-        QAction* action = AItem->FPeer->Action;
-        action->setSeparator(AItem->IsLine());
+    // The caption, and the shortcut's text after a tab where the item shows one.
+    static QString TextOf(const TMenuItem* AItem) {
         QString text = QString::fromStdString(AItem->FCaption);
         if (AItem->FShortCut != scNone && !InBar(AItem)) {
             const std::string keys = ShortCutToText(AItem->FShortCut);
             if (!keys.empty())
                 text += QLatin1Char('\t') + QString::fromStdString(keys);
         }
-        action->setText(text);
+        return text;
+    }
+
+    static void PushText(TMenuItem* AItem) {
+        if (!AItem->FPeer)
+            return;
+        QAction* action = AItem->FPeer->Action;
+        action->setSeparator(AItem->IsLine());
+        action->setText(TextOf(AItem));
     }
 
     static void PushChecked(TMenuItem* AItem) {
@@ -160,7 +166,11 @@ public:
             return;
         const TMenu* menu = AItem->GetParentMenu();
         const TCustomImageList* images = menu != nullptr ? menu->Images() : nullptr;
-        AItem->FPeer->Action->setIcon(IconOf(images, AItem->FImageIndex));
+        QAction* action = AItem->FPeer->Action;
+        const QIcon icon = IconOf(images, AItem->FImageIndex);
+        // Qt tells the action's menus and bars of every picture set, none after none included.
+        if (!icon.isNull() || !action->icon().isNull())
+            action->setIcon(icon);
     }
 
     // Text and icons depend on where an item sits; a subtree that moved shows its new place.
