@@ -2,24 +2,19 @@
 // whole-program test of a syllable being composed when the focus moves. The button prints
 // "a=<text>", "b=<text>" and "cell<col><row>=<text>" for each cell, and ends the program with 0.
 #include "fmFields.form.h"
+#include "formprogram.h"
 #include "vcl/description.h"
 #include "vcl/forms.h"
 #include "vcl/grids.h"
 #include "vcl/stdctrls.h"
-#include "vcl/vclinit.h"
 
-#include <cstdio>
-#include <exception>
 #include <string>
 
 using namespace vcl;
 
 namespace {
 
-void Say(const std::string& AText) {
-    std::printf("%s\n", AText.c_str());
-    std::fflush(stdout);
-}
+using e2e::Say;
 
 class TfrmFields : public TForm {
     VCL_CLASS(TfrmFields, TForm)
@@ -50,17 +45,5 @@ VCL_PUBLISH(TfrmFields) {
 }
 
 int main(int argc, char** argv) {
-    InitPlatform(argc, argv);
-    int code = 0;
-    try {
-        Application->Initialize();
-        Application->CreateForm(classid<TfrmFields>());
-        Application->Run();
-    } catch (...) {
-        ShowLastChanceException(std::current_exception());
-        code = 1;
-    }
-    Application->DestroyComponents();
-    DonePlatform();
-    return code;
+    return e2e::RunForm<TfrmFields>(argc, argv);
 }

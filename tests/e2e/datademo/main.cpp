@@ -6,23 +6,19 @@
 // selected, "node <text>" when the tree's selection moves, "closing" when the window closes; the
 // program ends with 0.
 #include "fmData.form.h"
+#include "formprogram.h"
 #include "vcl/comctrls.h"
 #include "vcl/description.h"
 #include "vcl/forms.h"
 #include "vcl/grids.h"
-#include "vcl/vclinit.h"
 
-#include <cstdio>
 #include <string>
 
 using namespace vcl;
 
 namespace {
 
-void Say(const std::string& AText) {
-    std::printf("%s\n", AText.c_str());
-    std::fflush(stdout);
-}
+using e2e::Say;
 
 class TfrmData : public TForm {
     VCL_CLASS(TfrmData, TForm)
@@ -70,17 +66,5 @@ VCL_PUBLISH(TfrmData) {
 }
 
 int main(int argc, char** argv) {
-    InitPlatform(argc, argv);
-    int code = 0;
-    try {
-        Application->Initialize();
-        Application->CreateForm(classid<TfrmData>());
-        Application->Run();
-    } catch (...) {
-        ShowLastChanceException(std::current_exception());
-        code = 1;
-    }
-    Application->DestroyComponents();
-    DonePlatform();
-    return code;
+    return e2e::RunForm<TfrmData>(argc, argv);
 }

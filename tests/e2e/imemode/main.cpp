@@ -2,23 +2,18 @@
 // (imHanguel), a code (imAlpha) and a field that takes no input method (imDisable). The button "끝"
 // (also Enter) prints "name=<text>", "code=<text>" and "plain=<text>" and ends the program with 0.
 #include "fmImeMode.form.h"
+#include "formprogram.h"
 #include "vcl/description.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
-#include "vcl/vclinit.h"
 
-#include <cstdio>
-#include <exception>
 #include <string>
 
 using namespace vcl;
 
 namespace {
 
-void Say(const std::string& AText) {
-    std::printf("%s\n", AText.c_str());
-    std::fflush(stdout);
-}
+using e2e::Say;
 
 class TfrmImeMode : public TForm {
     VCL_CLASS(TfrmImeMode, TForm)
@@ -47,17 +42,5 @@ VCL_PUBLISH(TfrmImeMode) {
 }
 
 int main(int argc, char** argv) {
-    InitPlatform(argc, argv);
-    int code = 0;
-    try {
-        Application->Initialize();
-        Application->CreateForm(classid<TfrmImeMode>());
-        Application->Run();
-    } catch (...) {
-        ShowLastChanceException(std::current_exception());
-        code = 1;
-    }
-    Application->DestroyComponents();
-    DonePlatform();
-    return code;
+    return e2e::RunForm<TfrmImeMode>(argc, argv);
 }

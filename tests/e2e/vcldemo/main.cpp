@@ -7,13 +7,13 @@
 // "closing" and the program ends with 0. With APPSHELL_VCLDEMO_FAIL_AT_START set, start-up fails
 // and the last-chance handler ends the program with 1.
 #include "fmDemo.form.h"
+#include "formprogram.h"
 #include "vcl/description.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "vcl/vclinit.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -22,10 +22,7 @@ using namespace vcl;
 
 namespace {
 
-void Say(const std::string& AText) {
-    std::printf("%s\n", AText.c_str());
-    std::fflush(stdout);
-}
+using e2e::Say;
 
 class TfrmDemo : public TForm {
     VCL_CLASS(TfrmDemo, TForm)
