@@ -6,10 +6,9 @@
 // 16.7 ms. Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "admin/commandfinder.h"
 #include "admin/commandmatch.h"
-#include "admin/program.h"
 #include "admin/zylAppAdmin.h"
-#include "app/modules.h"
 #include "forms/fmSub.h"
+#include "offscreen_main.h"
 #include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/popupform.h"
@@ -177,22 +176,8 @@ BENCHMARK(BM_FinderOpen)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-int BenchArgc = 0;
-char** BenchArgv = nullptr;
-
-void Body() {
-    benchmark::Initialize(&BenchArgc, BenchArgv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    // No display is needed; an explicit platform is left alone.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    BenchArgc = argc;
-    BenchArgv = argv;
-    int qtArgc = 1;
-    return appshell::RunProgram(qtArgc, argv, appshell::ProgramModules(), Body);
+    return bench::RunBenchmarksOffscreen(argc, argv);
 }

@@ -5,16 +5,15 @@
 // from it), and one firing of a close event through the close guard's interceptor.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "admin/interceptor.h"
-#include "admin/program.h"
 #include "admin/viewcheck.h"
 #include "admin/zylAppAdmin.h"
-#include "app/modules.h"
 #include "fmLogin.form.h"
 #include "fmMain.form.h"
 #include "fmSub.form.h"
 #include "fmSub2.form.h"
 #include "fmSub3.form.h"
 #include "forms/fmSub.h"
+#include "offscreen_main.h"
 #include "vcl/comctrls.h"
 #include "vcl/description.h"
 #include "vcl/forms.h"
@@ -259,22 +258,8 @@ void BM_CloseDirect(benchmark::State& AState) {
 }
 BENCHMARK(BM_CloseDirect);
 
-int BenchArgc = 0;
-char** BenchArgv = nullptr;
-
-void Body() {
-    benchmark::Initialize(&BenchArgc, BenchArgv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    // No display is needed; an explicit platform is left alone.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    BenchArgc = argc;
-    BenchArgv = argv;
-    int qtArgc = 1;
-    return appshell::RunProgram(qtArgc, argv, appshell::ProgramModules(), Body);
+    return bench::RunBenchmarksOffscreen(argc, argv);
 }
