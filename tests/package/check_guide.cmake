@@ -34,33 +34,8 @@ if(NOT rc EQUAL 0)
 endif()
 
 # 3.
-set(configure_args -S "${source}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
-                   "-DCMAKE_PREFIX_PATH=${prefix}" "-DQt6_DIR=${QT6_DIR}"
-                   "-DCMAKE_PROJECT_notes_INCLUDE=${CMAKE_CURRENT_LIST_DIR}/guide/open_view.cmake")
-if(MAKE_PROGRAM)
-  list(APPEND configure_args "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
-endif()
-set(config_args "")
-if(CONFIG)
-  list(APPEND configure_args "-DCMAKE_BUILD_TYPE=${CONFIG}")
-  set(config_args --config "${CONFIG}")
-endif()
-run(rc output QUIET COMMAND "${CMAKE_COMMAND}" ${configure_args})
-if(NOT rc EQUAL 0)
-  fail("configuring the guide's folder exited with ${rc}")
-endif()
-file(STRINGS "${build}/CMakeCache.txt" found REGEX "^appshell_DIR:")
-if(NOT found STREQUAL "appshell_DIR:PATH=${prefix}/lib/cmake/appshell")
-  fail("the guide's project found appshell elsewhere: ${found}")
-endif()
-
-run(rc output COMMAND "${CMAKE_COMMAND}" --build "${build}" ${config_args})
-if(NOT rc EQUAL 0)
-  fail("building the guide's folder exited with ${rc}")
-endif()
-if(NOT output MATCHES "Checking the form descriptions of notes_views")
-  fail("the guide's build did not check its description")
-endif()
+build_against("the guide's folder" "${source}" "${build}" "${prefix}" notes_views
+              "-DCMAKE_PROJECT_notes_INCLUDE=${CMAKE_CURRENT_LIST_DIR}/guide/open_view.cmake")
 
 # 4.
 set(program "${build}/notes-open-view")

@@ -96,30 +96,7 @@ endforeach()
 
 # 2. The consumer, built from a copy so that step 4 can spoil its description.
 file(COPY "${CONSUMER}/" DESTINATION "${source}")
-set(configure_args -S "${source}" -B "${build}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
-                   "-DCMAKE_PREFIX_PATH=${prefix}" "-DQt6_DIR=${QT6_DIR}")
-if(MAKE_PROGRAM)
-  list(APPEND configure_args "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
-endif()
-if(CONFIG)
-  list(APPEND configure_args "-DCMAKE_BUILD_TYPE=${CONFIG}")
-endif()
-run(rc output QUIET COMMAND "${CMAKE_COMMAND}" ${configure_args})
-if(NOT rc EQUAL 0)
-  fail("configuring the consumer exited with ${rc}")
-endif()
-file(STRINGS "${build}/CMakeCache.txt" found REGEX "^appshell_DIR:")
-if(NOT found STREQUAL "appshell_DIR:PATH=${prefix}/lib/cmake/appshell")
-  fail("the consumer found appshell elsewhere: ${found}")
-endif()
-
-run(rc output COMMAND "${CMAKE_COMMAND}" --build "${build}" ${config_args})
-if(NOT rc EQUAL 0)
-  fail("building the consumer exited with ${rc}")
-endif()
-if(NOT output MATCHES "Checking the form descriptions of greeter_views")
-  fail("the consumer's build did not check its description")
-endif()
+build_against("the consumer" "${source}" "${build}" "${prefix}" greeter_views)
 # The helpers work in the consumer's own trees: the check's runtime folder in its build, the
 # description named from its source root.
 if(NOT IS_DIRECTORY "${build}/vcl-check-runtime")
