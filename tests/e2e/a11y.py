@@ -152,12 +152,17 @@ def missing():
     return absent
 
 
-def skip_if_missing(what="accessibility"):
-    """For a test script's start: exits with SKIP_RETURN_CODE, saying why, when packages are absent."""
-    absent = missing()
+def skip_for_absent(what, absent):
+    """For a test script's start: exits with SKIP_RETURN_CODE, saying why, when any of the packages
+    `absent` names are absent."""
     if absent:
         print(f"SKIP: {what} tests need {', '.join(absent)} (scripts/install-deps installs them)")
         sys.exit(SKIP_RETURN_CODE)
+
+
+def skip_if_missing(what="accessibility"):
+    """For a test script's start: exits with SKIP_RETURN_CODE, saying why, when packages are absent."""
+    skip_for_absent(what, missing())
 
 
 # -- the accessible tree -----------------------------------------------------------------------------

@@ -15,9 +15,8 @@ can skip (scripts/install-deps installs them).  See A11Y-IME.md beside this file
 
 import os
 import shutil
-import sys
 
-from a11y import SKIP_RETURN_CODE, Helpers, run_tool
+from a11y import Helpers, run_tool, skip_for_absent
 from desktop import wait_until
 
 PROGRAM_ENV = {
@@ -72,10 +71,7 @@ def missing():
 
 
 def skip_if_missing(what="fcitx5"):
-    absent = missing()
-    if absent:
-        print(f"SKIP: {what} tests need {', '.join(absent)} (scripts/install-deps installs them)")
-        sys.exit(SKIP_RETURN_CODE)
+    skip_for_absent(what, missing())
 
 
 class Fcitx5:

@@ -18,7 +18,7 @@ import os
 import shutil
 import sys
 
-from a11y import SKIP_RETURN_CODE, Accessibility, Helpers, run_tool
+from a11y import Accessibility, Helpers, run_tool, skip_for_absent
 from desktop import DeadlineExceeded, DesktopTestCase, wait_until
 
 ENGINE_SCHEMA = "org.freedesktop.ibus.engine.hangul"
@@ -61,10 +61,7 @@ def missing(engine="hangul"):
 
 def skip_if_missing(what="input-method"):
     """For a test script's start: exits with SKIP_RETURN_CODE, saying why, when packages are absent."""
-    absent = missing()
-    if absent:
-        print(f"SKIP: {what} tests need {', '.join(absent)} (scripts/install-deps installs them)")
-        sys.exit(SKIP_RETURN_CODE)
+    skip_for_absent(what, missing())
 
 
 # -- Hangul to keys (2-set layout) --------------------------------------------------------------------
